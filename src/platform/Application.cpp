@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Application.h"
+
+#include "Clipboard.h"
+#include "Form.h"
+#include "MessageDialog.h"
+#include "QtDialogHost.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <cassert>
+
+namespace platform {
+
+namespace {
+
+Application* current = nullptr;
+
+// Qt keeps references to argc and argv for the application's lifetime. Only
+// the program's name is passed: the program takes no arguments.
+int argumentCount = 1;
+char programName[] = "tastorun";
+char* arguments[] = {programName, nullptr};
+
+} // namespace
+
+Application::Application()
+    : qt_(std::make_unique<QApplication>(argumentCount, arguments))
+    , dialogs_(std::make_unique<QtDialogHost>())
+    , clipboard_(ClipboardBackend::createSystem())
+{
+    assert(current == nullptr && "one Application per process");
+    current = this;
+}
+
+Application::~Application()
+{
+    forms_.clear();
+    current = nullptr;
+}
+
+Application& Application::instance()
+{
+    assert(current != nullptr && "the Application must be created first");
+    return *current;
+}
+
+void Application::setTitle(const std::string& title)
+{
+    title_ = title;
+    QApplication::setApplicationName(QString::fromStdString(title));
+}
+
+void Application::adoptForm(std::unique_ptr<Form> form)
+{
+    if (mainForm_ == nullptr)
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+int Application::run()
+{
+    if (mainForm_ != nullptr)
+        mainForm_->show();
+    if (terminated_)
+        return 0;
+    QApplication::exec();
+    return 0;
+}
+
+void Application::terminate()
+{
+    terminated_ = true;
+    QApplication::exit(0);
+}
+
+void Application::dispatch(const std::function<void()>& handler) noexcept
+{
+    if (!handler)
+        return;
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(error.what());
+    } catch (...) {
+        showError("Unknown error");
+    }
+}
+
+void Application::showError(const std::string& message) noexcept
+{
+    if (errorBoxOpen_)
+        return;
+    errorBoxOpen_ = true;
+    try {
+        ErrorBox::show(message);
+    } catch (...) {
+        // Nothing is left to report an error of the error box to.
+    }
+    errorBoxOpen_ = false;
+}
+
+void Application::setDialogHost(std::unique_ptr<DialogHost> host)
+{
+    dialogs_ = std::move(host);
+}
+
+void Application::setClipboardBackend(std::unique_ptr<ClipboardBackend> backend)
+{
+    clipboard_ = std::move(backend);
+}
+
+} // namespace platform

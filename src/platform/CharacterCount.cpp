@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CharacterCount.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace platform {
+
+namespace {
+
+constexpr char16_t lineSeparator = 0x2028;
+constexpr char16_t paragraphSeparator = 0x2029;
+
+bool needsAdjustment(QChar c)
+{
+    return c.isHighSurrogate() || c.unicode() == lineSeparator;
+}
+
+// A block's share of the adjustment. It is added to the document's total
+// when set and taken off when replaced or when the block is removed.
+class BlockShare final : public QTextBlockUserData {
+public:
+    BlockShare(std::shared_ptr<CharacterCount::Adjustment> total,
+               CharacterCount::Adjustment share)
+        : total_(std::move(total))
+        , share_(share)
+    {
+        total_->surrogatePairs += share_.surrogatePairs;
+        total_->lineSeparators += share_.lineSeparators;
+    }
+
+    ~BlockShare() override
+    {
+        total_->surrogatePairs -= share_.surrogatePairs;
+        total_->lineSeparators -= share_.lineSeparators;
+    }
+
+    BlockShare(const BlockShare&) = delete;
+    BlockShare& operator=(const BlockShare&) = delete;
+
+private:
+    std::shared_ptr<CharacterCount::Adjustment> total_;
+    CharacterCount::Adjustment share_;
+};
+
+CharacterCount::Adjustment adjustmentOf(const QString& text)
+{
+    CharacterCount::Adjustment adjustment;
+    for (QChar c : text) {
+        if (c.isHighSurrogate())
+            ++adjustment.surrogatePairs;
+        else if (c.unicode() == lineSeparator)
+            ++adjustment.lineSeparators;
+    }
+    return adjustment;
+}
+
+} // namespace
+
+CharacterCount::CharacterCount(QTextDocument* document)
+    : QObject(document)
+    , document_(document)
+    , total_(std::make_shared<Adjustment>())
+{
+    connect(document, &QTextDocument::contentsChange, this, &CharacterCount::contentsChanged);
+    contentsChanged(0, 0, document->characterCount());
+}
+
+std::int64_t CharacterCount::count() const
+{
+    // characterCount() holds one unit per UTF-16 unit and one per paragraph
+    // separator, including the one that always ends the document.
+    const std::int64_t units = document_->characterCount() - 1;
+    const std::int64_t paragraphBreaks = document_->blockCount() - 1;
+    return units + paragraphBreaks + total_->lineSeparators - total_->surrogatePairs;
+}
+
+void CharacterCount::contentsChanged(int position, int /*removed*/, int added)
+{
+    const int end = std::min(position + added, document_->characterCount() - 1);
+
+    // A document with nothing to adjust stays so unless the new text brings
+    // something; that check only looks at the characters added.
+    if (total_->surrogatePairs == 0 && total_->lineSeparators == 0) {
+        bool brought = false;
+        for (int i = position; i < end && !brought; ++i)
+            brought = needsAdjustment(document_->characterAt(i));
+        if (!brought)
+            return;
+    }
+
+    // Recount the blocks the change touched. Blocks that were removed took
+    // their share with them; blocks that were merged or split are among these.
+    const QTextBlock last = document_->findBlock(end);
+    for (QTextBlock block = document_->findBlock(position); block.isValid(); block = block.next()) {
+        block.setUserData(new BlockShare(total_, adjustmentOf(block.text())));
+        if (block == last)
+            break;
+    }
+}
+
+std::int64_t CharacterCount::countOf(const QString& plainText)
+{
+    std::int64_t count = 0;
+    for (QChar c : plainText) {
+        if (c.isLowSurrogate())
+            continue;
+        const char16_t u = c.unicode();
+        count += (u == u'\n' || u == lineSeparator || u == paragraphSeparator) ? 2 : 1;
+    }
+    return count;
+}
+
+} // namespace platform

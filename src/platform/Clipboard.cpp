@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipboard.h"
+
+#include "Application.h"
+#include "ClipboardBackends.h"
+
+#include <QGuiApplication>
+
+namespace platform {
+
+void Clipboard::clear()
+{
+    Application::instance().clipboard().clear();
+}
+
+std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
+{
+#if defined(Q_OS_WIN)
+    return std::make_unique<WindowsClipboard>();
+#else
+#  if defined(TASTORUN_HAVE_XCB)
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return std::make_unique<X11Clipboard>();
+#  endif
+    return std::make_unique<QtClipboard>();
+#endif
+}
+
+} // namespace platform

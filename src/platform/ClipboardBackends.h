@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipboard.h"
+
+#include <cstdint>
+
+namespace platform {
+
+// Through QClipboard: for platforms without a backend of their own, such as
+// the offscreen one the widget tests use.
+class QtClipboard final : public ClipboardBackend {
+public:
+    void clear() override;
+};
+
+#if defined(TASTORUN_HAVE_XCB)
+// X11 has two clipboards: CLIPBOARD (Ctrl+C, Ctrl+V) and PRIMARY (select,
+// middle-click). Both are emptied by making nobody their owner, whoever owns
+// them now. QClipboard can't be used for this: it only gives up selections
+// that this program owns, and it waits for the X server's reply each time.
+class X11Clipboard final : public ClipboardBackend {
+public:
+    X11Clipboard();
+    void clear() override;
+
+private:
+    std::uint32_t clipboardAtom();
+
+    unsigned int atomRequest_ = 0;
+    std::uint32_t clipboardAtom_ = 0;
+};
+#endif
+
+#if defined(Q_OS_WIN)
+class WindowsClipboard final : public ClipboardBackend {
+public:
+    void clear() override;
+};
+#endif
+
+} // namespace platform

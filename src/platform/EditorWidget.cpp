@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EditorWidget.h"
+
+#include "CharacterCount.h"
+
+#include <QAction>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace platform {
+
+EditorWidget::EditorWidget(QWidget* parent)
+    : QPlainTextEdit(parent)
+    , count_(new CharacterCount(document()))
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+bool EditorWidget::isCharacterKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+        return false;
+
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+
+    if (modifiers & Qt::ControlModifier)
+        return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
+
+    const QString text = event.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+bool EditorWidget::isMenuShortcut(const QKeyEvent& event) const
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (const QAction* action : window()->findChildren<QAction*>())
+        if (action->isEnabled() && action->shortcut() == pressed)
+            return true;
+    return false;
+}
+
+bool EditorWidget::event(QEvent* event)
+{
+    // The editor claims keys such as Ctrl+X for itself; the menu's shortcuts
+    // must win, so it declines those.
+    if (event->type() == QEvent::ShortcutOverride
+        && isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void EditorWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (characterKey && isCharacterKey(*event))
+        characterKey();
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void EditorWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (!characterKey || commit.isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+
+    // Committed text is applied one character at a time, each announced
+    // first, just as if it had been typed key by key.
+    const qsizetype length = commit.size();
+    for (qsizetype i = 0; i < length;) {
+        const qsizetype step = (commit.at(i).isHighSurrogate() && i + 1 < length) ? 2 : 1;
+        characterKey();
+        const bool lastCharacter = i + step >= length;
+        QInputMethodEvent single(lastCharacter ? event->preeditString() : QString(),
+                                 lastCharacter ? event->attributes()
+                                               : QList<QInputMethodEvent::Attribute>{});
+        single.setCommitString(commit.mid(i, step),
+                               i == 0 ? event->replacementStart() : 0,
+                               i == 0 ? event->replacementLength() : 0);
+        QPlainTextEdit::inputMethodEvent(&single);
+        i += step;
+    }
+    event->accept();
+}
+
+} // namespace platform

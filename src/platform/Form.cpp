@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Form.h"
+
+#include "Application.h"
+#include "Control.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace platform {
+
+class FormWindow final : public QMainWindow {
+public:
+    explicit FormWindow(Form& form)
+        : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                   | Qt::WindowCloseButtonHint)
+        , form_(form)
+    {
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMainWindow::event(event);
+        if (event->type() == QEvent::WindowActivate)
+            form_.windowActivated();
+        return handled;
+    }
+
+private:
+    Form& form_;
+};
+
+Form::Form()
+    : window_(std::make_unique<FormWindow>(*this))
+    , client_(new QWidget(window_.get()))
+{
+    window_->setCentralWidget(client_);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+Form::~Form() = default;
+
+void Form::define(const Definition& definition)
+{
+    window_->setWindowTitle(QString::fromStdString(definition.caption));
+
+    QFont font = window_->font();
+    font.setFamilies({QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(definition.fontPixelHeight);
+    window_->setFont(font);
+    window_->menuBar()->setFont(font);
+
+    if (!definition.iconResource.empty())
+        window_->setWindowIcon(QIcon(QString::fromStdString(definition.iconResource)));
+
+    window_->move(definition.left, definition.top);
+    setWidth(definition.width);
+    setHeight(definition.height);
+}
+
+void Form::setTabOrder(std::initializer_list<Control*> controls)
+{
+    const Control* previous = nullptr;
+    for (const Control* control : controls) {
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous->widget(), control->widget());
+        previous = control;
+    }
+}
+
+int Form::menuBarHeight() const
+{
+    const QMenuBar* bar = window_->menuBar();
+    return bar->heightForWidth(window_->width()) > 0 ? bar->heightForWidth(window_->width())
+                                                     : bar->sizeHint().height();
+}
+
+int Form::left() const { return window_->frameGeometry().x(); }
+int Form::top() const { return window_->frameGeometry().y(); }
+int Form::width() const { return window_->width() + frameWidth; }
+int Form::height() const { return window_->height() - menuBarHeight() + frameHeight; }
+
+void Form::setWidth(int width)
+{
+    if (width != this->width())
+        window_->resize(width - frameWidth, window_->height());
+}
+
+void Form::setHeight(int height)
+{
+    if (height != this->height())
+        window_->resize(window_->width(), height - frameHeight + menuBarHeight());
+}
+
+std::string Form::caption() const
+{
+    return window_->windowTitle().toStdString();
+}
+
+void Form::show()
+{
+    window_->show();
+}
+
+void Form::windowActivated()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    Application::instance().dispatch(onActivate);
+}
+
+QWidget* Form::clientArea() const { return client_; }
+QMainWindow* Form::window() const { return window_.get(); }
+
+} // namespace platform

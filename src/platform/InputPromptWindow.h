@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace platform {
+
+class InputPromptWindow final : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int maxLength = 255;
+
+    explicit InputPromptWindow(const InputRequest& request, QWidget* parent = nullptr);
+
+    QLineEdit* field() const { return field_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* field_;
+};
+
+} // namespace platform

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Label.h"
+
+#include "Form.h"
+
+#include <QLabel>
+
+namespace platform {
+
+Label::Label(Form& owner)
+    : Control(new QLabel(owner.clientArea()))
+    , label_(static_cast<QLabel*>(widget()))
+{
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Label::define(const Bounds& bounds, const std::string& caption)
+{
+    setBounds(bounds);
+    setCaption(caption);
+}
+
+std::string Label::caption() const
+{
+    return label_->text().toStdString();
+}
+
+void Label::setCaption(const std::string& caption)
+{
+    const QString text = QString::fromStdString(caption);
+    if (text != label_->text())
+        label_->setText(text);
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainMenu.h"
+
+#include "Application.h"
+#include "Form.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace platform {
+
+namespace {
+
+QKeySequence keySequence(ShortCut shortCut)
+{
+    if (shortCut.isEmpty())
+        return {};
+    const bool ctrl = (shortCut.value & ShortCut::ctrlFlag) != 0;
+    const int key = shortCut.value & ~ShortCut::ctrlFlag;
+    return QKeySequence(QKeyCombination(ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                                        static_cast<Qt::Key>(key)));
+}
+
+} // namespace
+
+MenuItem::MenuItem(Form& owner)
+    : action_(new QAction(owner.window()))
+{
+    QObject::connect(action_, &QAction::triggered,
+                     [this] { Application::instance().dispatch(onClick); });
+}
+
+std::string MenuItem::caption() const
+{
+    return action_->text().toStdString();
+}
+
+void MenuItem::click()
+{
+    action_->trigger();
+}
+
+MainMenu::MainMenu(Form& owner)
+    : owner_(owner)
+{
+}
+
+void MainMenu::define(const std::vector<Entry>& entries)
+{
+    // The menu bar takes room from the client area; keep the outer height.
+    const int height = owner_.height();
+    QMenuBar* bar = owner_.window()->menuBar();
+    for (const Entry& entry : entries) {
+        QAction* action = entry.item->action_;
+        action->setText(QString::fromStdString(entry.caption));
+        if (!entry.children.empty()) {
+            auto* menu = new QMenu(bar);
+            for (const Entry& child : entry.children) {
+                QAction* childAction = child.item->action_;
+                childAction->setText(QString::fromStdString(child.caption));
+                childAction->setShortcut(keySequence(child.shortCut));
+                child.item->shortCut_ = child.shortCut;
+                menu->addAction(childAction);
+            }
+            action->setMenu(menu);
+        }
+        action->setShortcut(keySequence(entry.shortCut));
+        entry.item->shortCut_ = entry.shortCut;
+        bar->addAction(action);
+    }
+    owner_.setHeight(height);
+}
+
+} // namespace platform

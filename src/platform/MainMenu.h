@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+
+namespace platform {
+
+class Form;
+
+// A menu shortcut: a key code, plus 16384 with Ctrl held.
+struct ShortCut {
+    static constexpr int ctrlFlag = 16384;
+    int value = 0;
+
+    static constexpr ShortCut ctrl(char letter) { return ShortCut{ctrlFlag + letter}; }
+    bool isEmpty() const { return value == 0; }
+};
+
+class MenuItem {
+public:
+    explicit MenuItem(Form& owner);
+    MenuItem(const MenuItem&) = delete;
+    MenuItem& operator=(const MenuItem&) = delete;
+
+    std::string caption() const;
+    ShortCut shortCut() const { return shortCut_; }
+
+    // Chooses the item as the user would.
+    void click();
+
+    std::function<void()> onClick;
+
+    QAction* action() const { return action_; }
+
+private:
+    friend class MainMenu;
+    QAction* action_;
+    ShortCut shortCut_;
+};
+
+// The form's menu bar. An entry with children opens a drop-down; one without
+// is a command on the bar itself. Shortcuts work anywhere in the form, before
+// any control sees the key, and only for the exact combination.
+class MainMenu {
+public:
+    struct Entry {
+        MenuItem* item;
+        std::string caption;
+        ShortCut shortCut{};
+        std::vector<Entry> children{};
+    };
+
+    explicit MainMenu(Form& owner);
+    void define(const std::vector<Entry>& entries);
+
+private:
+    Form& owner_;
+};
+
+} // namespace platform

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Dialogs.h"
+
+namespace platform {
+
+// The dialogs a person sees, as Qt widgets. Each is application-modal: the
+// program's other windows are disabled while it is open, and timers go on
+// ticking in its event loop.
+class QtDialogHost final : public DialogHost {
+public:
+    DialogResult showMessage(const MessageRequest& request) override;
+    std::optional<std::string> showInputPrompt(const InputRequest& request) override;
+    std::optional<SaveChoice> showSaveDialog(const SaveRequest& request) override;
+};
+
+} // namespace platform

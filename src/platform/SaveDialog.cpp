@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SaveDialog.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+namespace platform {
+
+namespace {
+
+constexpr qsizetype maxProposedName = 260;
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::vector<FileFilter> parseFilter(const std::string& filter)
+{
+    std::vector<FileFilter> filters;
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        FileFilter entry;
+        entry.name = parts[i].toStdString();
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            // "*.*" means every file, also those without a dot in the name.
+            entry.patterns.push_back(pattern == QLatin1String("*.*") ? std::string("*")
+                                                                     : pattern.toStdString());
+        }
+        filters.push_back(std::move(entry));
+    }
+    return filters;
+}
+
+} // namespace
+
+SaveDialog::SaveDialog(Form& /*owner*/) {}
+
+void SaveDialog::define(const Definition& definition)
+{
+    defaultExt_ = definition.defaultExt;
+    fileName_ = definition.fileName;
+    filter_ = definition.filter;
+    setInitialDir(definition.initialDir);
+    overwritePrompt_ = definition.overwritePrompt;
+    title_ = definition.title;
+}
+
+void SaveDialog::setInitialDir(const std::string& initialDir)
+{
+    initialDir_ = initialDir;
+    const std::size_t n = initialDir_.size();
+    const bool trailing = n > 1 && isSeparator(initialDir_.back());
+    const bool afterDrive = n >= 2 && initialDir_[n - 2] == ':';
+    if (trailing && !afterDrive)
+        initialDir_.pop_back();
+}
+
+bool SaveDialog::execute()
+{
+    SaveRequest request;
+    request.title = title_;
+    request.defaultSuffix = defaultExt_;
+    request.filters = parseFilter(filter_);
+    request.filterIndex = filterIndex_;
+    request.confirmOverwrite = overwritePrompt_;
+
+    // A proposed name with a folder opens there; otherwise the dialog opens
+    // in the initial folder, or in the current one if that does not exist.
+    const QString proposed = QString::fromStdString(fileName_).left(maxProposedName);
+    const QFileInfo proposedFile(proposed);
+    const QString initial = QString::fromStdString(initialDir_);
+    if (proposedFile.isAbsolute()) {
+        request.directory = proposedFile.absolutePath().toStdString();
+        request.fileName = proposedFile.fileName().toStdString();
+    } else {
+        if (!initial.isEmpty() && QFileInfo(initial).isDir())
+            request.directory = QDir(initial).absolutePath().toStdString();
+        request.fileName = proposed.toStdString();
+    }
+
+    const std::optional<SaveChoice> choice =
+        Application::instance().dialogs().showSaveDialog(request);
+    if (!choice)
+        return false;
+    fileName_ = choice->path;
+    filterIndex_ = choice->filterIndex;
+    return true;
+}
+
+} // namespace platform
