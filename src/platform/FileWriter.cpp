@@ -22,8 +22,10 @@ long long writeLimit = -1;
 // would let through and for whom QSaveFile would simply replace it.
 bool isWriteProtected(const QFileInfo& file)
 {
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser
-                            | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    // WriteUser is what access() says for the current user, true for root;
+    // the others are the file's mode bits.
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                            | QFileDevice::WriteOther;
     return file.exists() && !file.isDir()
         && (!file.isWritable() || (file.permissions() & anyWrite) == 0);
 }

@@ -46,7 +46,7 @@ DialogResult resultOf(DialogButton button)
 }
 
 MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,
-                                      std::initializer_list<DialogButton> buttons)
+                                      const std::vector<DialogButton>& given)
 {
     MessageRequest request;
     request.caption = kind == MessageKind::Confirmation ? "Confirm" : "Warning";
@@ -55,7 +55,6 @@ MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,
 
     static constexpr std::array displayOrder{DialogButton::Yes, DialogButton::No,
                                              DialogButton::OK, DialogButton::Cancel};
-    const std::vector<DialogButton> given(buttons);
     for (DialogButton button : displayOrder)
         if (contains(given, button))
             request.buttons.push_back(button);

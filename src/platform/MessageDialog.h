@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,7 +21,7 @@ public:
                              std::initializer_list<DialogButton> buttons);
 
     static MessageRequest request(const std::string& text, MessageKind kind,
-                                  std::initializer_list<DialogButton> buttons);
+                                  const std::vector<DialogButton>& buttons);
 };
 
 // The application's error box: caption the application title, a stop icon,

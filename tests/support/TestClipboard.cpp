@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestClipboard.h"
+
+#include "platform/Error.h"
+
+void TestClipboard::clear()
+{
+    if (failing_) {
+        ++failures_;
+        throw platform::Error("Cannot open clipboard");
+    }
+    ++clears_;
+}
