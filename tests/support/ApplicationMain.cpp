@@ -4,11 +4,17 @@
 #include "platform/Application.h"
 #include "platform/Timer.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Widget tests need no display of the user's; CTest's test listing runs
+    // them without the tests' environment, so the default is set here too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application application;
     application.setTitle("Tastorun");
     platform::Timer::setDrivenByHand(true);

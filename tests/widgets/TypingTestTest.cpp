@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start, Finish, the clock and the live figures.
+#include "FormFixture.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+using Typing = FormFixture;
+using State = FormFixture::State;
+using Figures = FormFixture::Figures;
+
+constexpr State ready{0, true, true, true};
+constexpr State typing{1, false, false, true};
+constexpr State finished{0, true, false, false};
+constexpr State stoppedBySave{0, true, false, true};
+constexpr State unlockedStopped{0, false, true, true};
+
+TEST_F(Typing, StartsReady)
+{
+    open();
+    EXPECT_EQ(state(), ready);
+    EXPECT_EQ(figures(), (Figures{"0", "0", "0"}));
+}
+
+TEST_F(Typing, StartAndFinishMoveThroughTheStates)
+{
+    open();
+    form->Button1.click();
+    EXPECT_EQ(state(), typing);
+    EXPECT_EQ(TickCount, 1);
+    EXPECT_TRUE(form->RichEdit1.hasFocus());
+
+    form->Button2.click();
+    EXPECT_EQ(state(), finished);
+}
+
+TEST_F(Typing, SaveAsWhileTypingStopsWithFinishStillShown)
+{
+    open();
+    form->Button1.click();
+    dialogs->answerSave(std::nullopt);
+    form->SaveAs1.click();
+    EXPECT_EQ(state(), stoppedBySave);
+}
+
+TEST_F(Typing, NewWhileTypingLeavesTheEditorUnlocked)
+{
+    open();
+    form->Button1.click();
+    dialogs->answerMessage(platform::DialogResult::Yes);
+    dialogs->answerMessage(platform::DialogResult::No);
+    form->New1.click();
+    EXPECT_EQ(state(), unlockedStopped);
+
+    // Finish there locks the editor but leaves Start, and a Start from there
+    // runs a test that has no Finish button.
+    form->Button2.click();
+    EXPECT_EQ(state(), (State{0, true, true, false}));
+    form->Button1.click();
+    EXPECT_EQ(state(), (State{1, false, false, false}));
+}
+
+TEST_F(Typing, FinishBeforeStartChangesNothing)
+{
+    open();
+    form->Button2.click();
+    EXPECT_EQ(state(), ready);
+}
+
+struct NamedKey {
+    const char* name;
+    Qt::Key key;
+};
+
+void PrintTo(const NamedKey& row, std::ostream* out) { *out << row.name; }
+
+class StartKey : public FormFixture, public ::testing::WithParamInterface<NamedKey> {};
+
+TEST_P(StartKey, OnTheFocusedStartButtonStarts)
+{
+    open();
+    ASSERT_TRUE(form->Button1.hasFocus());
+    QTest::keyClick(form->Button1.widget(), GetParam().key);
+    EXPECT_EQ(state(), typing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StartKey,
+                         ::testing::Values(NamedKey{"Space", Qt::Key_Space}, NamedKey{"Return", Qt::Key_Return},
+                                           NamedKey{"KeypadEnter", Qt::Key_Enter}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
+{
+    open();
+    form->Button1.click();
+    tick(8);
+    EXPECT_EQ(form->Label2.caption(), "0");
+    tick(1);
+    EXPECT_EQ(form->Label2.caption(), "1");
+    tick(9);
+    EXPECT_EQ(form->Label2.caption(), "1");
+    tick(1);
+    EXPECT_EQ(form->Label2.caption(), "2");
+}
+
+TEST_F(Typing, ClockStandsStillWhileStoppedButTicksGoOnCounting)
+{
+    open();
+    form->Button1.click();
+    tick(19);
+    form->Button2.click();
+    const int ticksBefore = TickCount;
+    tick(50);
+    EXPECT_EQ(form->Label2.caption(), "2");
+    EXPECT_EQ(TickCount, ticksBefore + 50);
+    EXPECT_EQ(ElapsedSeconds, 2);
+}
+
+TEST_F(Typing, EveryTickEmptiesTheClipboardWhateverTheState)
+{
+    open();
+    const int before = clipboard->clears();
+    tick(3);
+    form->Button1.click();
+    tick(2);
+    form->Button2.click();
+    tick(1);
+    EXPECT_EQ(clipboard->clears(), before + 6);
+}
+
+TEST_F(Typing, TheCountLagsOneKeyBehindTheText)
+{
+    open();
+    form->Button1.click();
+    type("abc");
+    EXPECT_EQ(form->Label1.caption(), "2");
+    EXPECT_EQ(form->RichEdit1.text(), "abc");
+    type("d");
+    EXPECT_EQ(form->Label1.caption(), "3");
+}
+
+TEST_F(Typing, EnterAddsTwoCharacters)
+{
+    open();
+    form->Button1.click();
+    type("ab");
+    key(Qt::Key_Return);
+    type("c");
+    EXPECT_EQ(form->Label1.caption(), "4");
+    type("d");
+    EXPECT_EQ(form->Label1.caption(), "5");
+    EXPECT_EQ(form->RichEdit1.text(), "ab\r\ncd");
+}
+
+TEST_F(Typing, BackspaceCountsTheCharacterItDeletes)
+{
+    open();
+    form->Button1.click();
+    type("abc");
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(form->Label1.caption(), "3");
+    EXPECT_EQ(form->RichEdit1.text(), "ab");
+}
+
+TEST_F(Typing, RateIsCharactersPerMinuteTruncated)
+{
+    open();
+    form->Button1.click();
+    type(QString(45, QLatin1Char('x')));
+    ElapsedSeconds = 7;
+    type("y");
+    EXPECT_EQ(form->Label3.caption(), "385");
+}
+
+TEST_F(Typing, KeysInTheFirstSecondLeaveTheRate)
+{
+    open();
+    form->Button1.click();
+    tick(8);
+    type("hello");
+    EXPECT_EQ(form->Label3.caption(), "0");
+    tick(1);
+    type("!");
+    EXPECT_EQ(form->Label3.caption(), "300");
+}
+
+TEST_F(Typing, RateIsNotRecomputedOnTicks)
+{
+    open();
+    form->Button1.click();
+    tick(9);
+    type("ab");
+    EXPECT_EQ(form->Label3.caption(), "60");
+    tick(30);
+    EXPECT_EQ(form->Label3.caption(), "60");
+    EXPECT_EQ(form->Label2.caption(), "4");
+}
+
+TEST_F(Typing, RateOfAVeryLongTextDoesNotOverflow)
+{
+    EXPECT_EQ(charactersPerMinute(40'000'000, 1), 2'400'000'000);
+    EXPECT_EQ(charactersPerMinute(2'147'483'647, 1), 128'849'018'820);
+    EXPECT_EQ(charactersPerMinute(7, 60), 7);
+}
+
+TEST_F(Typing, BeforeStartTypingChangesNoTextButShowsTheLength)
+{
+    open();
+    form->Label1.setCaption("sentinel");
+    type("abc");
+    EXPECT_EQ(form->RichEdit1.text(), "");
+    EXPECT_EQ(form->Label1.caption(), "0");
+}
+
+TEST_F(Typing, AfterFinishKeysShowTheUnchangedLength)
+{
+    open();
+    form->Button1.click();
+    type("abcd");
+    form->Button2.click();
+    tick(20);
+    EXPECT_EQ(form->Label1.caption(), "3");
+    type("xy");
+    EXPECT_EQ(form->Label1.caption(), "4");
+    EXPECT_EQ(form->RichEdit1.text(), "abcd");
+}
+
+TEST_F(Typing, AClipboardFailureIsShownOnceAndTheTicksThenRecoverSilently)
+{
+    open();
+    form->Button1.click();
+    clipboard->setFailing(true);
+    // More failing ticks while the first box is open are not shown.
+    dialogs->whileNextErrorBoxOpen([this] { tick(5); });
+    tick(1);
+    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Cannot open clipboard."});
+    EXPECT_EQ(dialogs->shown().back().message().caption, "Tastorun");
+    // The clock went on through the failing ticks.
+    EXPECT_EQ(TickCount, 7);
+
+    clipboard->setFailing(false);
+    const auto shownBefore = dialogs->shown().size();
+    tick(3);
+    EXPECT_EQ(dialogs->shown().size(), shownBefore);
+    EXPECT_EQ(form->Label2.caption(), "1");
+}
+
+TEST_F(Typing, AFailedClipboardTickSkipsTheLayoutUntilTheNextTick)
+{
+    open();
+    form->setWidth(700);
+    clipboard->setFailing(true);
+    tick(1);
+    EXPECT_NE(form->RichEdit1.width(), 690);
+    clipboard->setFailing(false);
+    tick(1);
+    EXPECT_EQ(form->RichEdit1.width(), 690);
+}
+
+} // namespace
