@@ -13,7 +13,7 @@ constexpr char16_t paragraphSeparator = 0x2029;
 
 bool needsAdjustment(QChar c)
 {
-    return c.isHighSurrogate() || c.unicode() == lineSeparator;
+    return c.isSurrogate() || c.unicode() == lineSeparator;
 }
 
 // A block's share of the adjustment. It is added to the document's total
@@ -27,12 +27,16 @@ public:
     {
         total_->surrogatePairs += share_.surrogatePairs;
         total_->lineSeparators += share_.lineSeparators;
+        total_->surrogateUnits += share_.surrogateUnits;
     }
 
     ~BlockShare() override
     {
         total_->surrogatePairs -= share_.surrogatePairs;
         total_->lineSeparators -= share_.lineSeparators;
+        total_->surrogateUnits -= share_.surrogateUnits;
+        if (!share_.isZero())
+            total_->shareRemoved = true;
     }
 
     BlockShare(const BlockShare&) = delete;
@@ -43,11 +47,19 @@ private:
     CharacterCount::Adjustment share_;
 };
 
+bool startsPair(const QString& text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+}
+
 CharacterCount::Adjustment adjustmentOf(const QString& text)
 {
     CharacterCount::Adjustment adjustment;
-    for (QChar c : text) {
-        if (c.isHighSurrogate())
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSurrogate())
+            ++adjustment.surrogateUnits;
+        if (startsPair(text, i))
             ++adjustment.surrogatePairs;
         else if (c.unicode() == lineSeparator)
             ++adjustment.lineSeparators;
@@ -81,7 +93,7 @@ void CharacterCount::contentsChanged(int position, int /*removed*/, int added)
 
     // A document with nothing to adjust stays so unless the new text brings
     // something; that check only looks at the characters added.
-    if (total_->surrogatePairs == 0 && total_->lineSeparators == 0) {
+    if (total_->isZero() && !total_->shareRemoved) {
         bool brought = false;
         for (int i = position; i < end && !brought; ++i)
             brought = needsAdjustment(document_->characterAt(i));
@@ -97,15 +109,19 @@ void CharacterCount::contentsChanged(int position, int /*removed*/, int added)
         if (block == last)
             break;
     }
+    total_->shareRemoved = false;
 }
 
 std::int64_t CharacterCount::countOf(const QString& plainText)
 {
     std::int64_t count = 0;
-    for (QChar c : plainText) {
-        if (c.isLowSurrogate())
+    for (qsizetype i = 0; i < plainText.size(); ++i) {
+        if (startsPair(plainText, i)) {
+            ++count;
+            ++i;
             continue;
-        const char16_t u = c.unicode();
+        }
+        const char16_t u = plainText.at(i).unicode();
         count += (u == u'\n' || u == lineSeparator || u == paragraphSeparator) ? 2 : 1;
     }
     return count;

@@ -18,7 +18,8 @@ namespace platform {
 //
 // Most of it follows from the document's own totals; what needs bookkeeping
 // is the characters that the UTF-16 length miscounts (surrogate pairs, and
-// line separators, which become a CR LF pair). Each block holds its share of
+// line separators, which become a CR LF pair). A lone surrogate counts as a
+// character of its own. Each block holds its share of
 // those, and a block that disappears takes its share with it.
 class CharacterCount final : public QObject {
     Q_OBJECT
@@ -33,6 +34,13 @@ public:
     struct Adjustment {
         std::int64_t surrogatePairs = 0;
         std::int64_t lineSeparators = 0;
+        // Any surrogate, paired or not: an edit beside a lone one can pair it.
+        std::int64_t surrogateUnits = 0;
+        // A block holding some of the above went away since the last change
+        // was handled; its characters may live on in a merged block.
+        bool shareRemoved = false;
+
+        bool isZero() const { return surrogateUnits == 0 && lineSeparators == 0; }
     };
 
 private:

@@ -3,6 +3,7 @@
 // person at the dialogs, a clipboard that can fail, and a clock moved by hand.
 #pragma once
 
+#include "Keyboard.h"
 #include "ScriptedDialogs.h"
 #include "TestClipboard.h"
 #include "Tastorun.h"
@@ -82,12 +83,22 @@ protected:
 
     QWidget* editor() const { return form->RichEdit1.widget(); }
 
+    // A key with the text the keyboard delivers with it.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(editor(), key, modifiers);
+        QString text;
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: text = QStringLiteral("\r"); break;
+        case Qt::Key_Backspace: text = QStringLiteral("\b"); break;
+        case Qt::Key_Delete: text = QStringLiteral("\x7f"); break;
+        default: break;
+        }
+        QTest::sendKeyEvent(QTest::Press, editor(), key, text, modifiers);
+        QTest::sendKeyEvent(QTest::Release, editor(), key, text, modifiers);
     }
 
-    void type(const QString& text) { QTest::keyClicks(editor(), text); }
+    void type(const QString& text) { typeText(editor(), text); }
 
     State state() const
     {
