@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The dialogs a person sees, driven with real key presses.
+#include "Keyboard.h"
+
+#include "platform/InputPromptWindow.h"
+#include "platform/MessageDialog.h"
+#include "platform/MessageWindow.h"
+#include "platform/QtDialogHost.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using platform::DialogButton;
+using platform::DialogResult;
+using platform::MessageDialog;
+using platform::MessageKind;
+using B = DialogButton;
+using R = DialogResult;
+
+enum class Action { Enter, Escape, CloseBox, KeyY, KeyN, KeyAltN, ClickOk, ClickCancel };
+
+struct AnswerCase {
+    const char* name;
+    std::vector<DialogButton> buttons;
+    Action action;
+    DialogResult result;
+};
+
+void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.name; }
+
+class MessageAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+void act(platform::MessageWindow& window, Action action)
+{
+    switch (action) {
+    case Action::Enter: QTest::keyClick(&window, Qt::Key_Return); break;
+    case Action::Escape: QTest::keyClick(&window, Qt::Key_Escape); break;
+    case Action::CloseBox: window.close(); break;
+    case Action::KeyY: QTest::keyClick(&window, Qt::Key_Y); break;
+    case Action::KeyN: QTest::keyClick(&window, Qt::Key_N); break;
+    case Action::KeyAltN: QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier); break;
+    case Action::ClickOk: window.button(B::OK)->click(); break;
+    case Action::ClickCancel: window.button(B::Cancel)->click(); break;
+    }
+}
+
+TEST_P(MessageAnswer, ReturnsTheButtonsNumber)
+{
+    const auto request = MessageDialog::request("Question?", MessageKind::Confirmation, GetParam().buttons);
+    platform::MessageWindow window(request);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    act(window, GetParam().action);
+    // A mnemonic (Alt+N) clicks with the button's short press animation.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
+    EXPECT_EQ(window.result(), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MessageAnswer,
+    ::testing::Values(
+        AnswerCase{"YesNoEnterIsYes", {B::Yes, B::No}, Action::Enter, R::Yes},
+        AnswerCase{"YesNoEscapeIsNo", {B::Yes, B::No}, Action::Escape, R::No},
+        AnswerCase{"YesNoCloseBoxIsCancel", {B::Yes, B::No}, Action::CloseBox, R::Cancel},
+        AnswerCase{"YesNoY", {B::Yes, B::No}, Action::KeyY, R::Yes},
+        AnswerCase{"YesNoN", {B::Yes, B::No}, Action::KeyN, R::No},
+        AnswerCase{"YesNoAltN", {B::Yes, B::No}, Action::KeyAltN, R::No},
+        AnswerCase{"OkCancelEnterIsOk", {B::OK, B::Cancel}, Action::Enter, R::OK},
+        AnswerCase{"OkCancelEscapeIsCancel", {B::OK, B::Cancel}, Action::Escape, R::Cancel},
+        AnswerCase{"OkCancelCloseBox", {B::OK, B::Cancel}, Action::CloseBox, R::Cancel},
+        AnswerCase{"OkCancelClickOk", {B::OK, B::Cancel}, Action::ClickOk, R::OK},
+        AnswerCase{"OkCancelClickCancel", {B::OK, B::Cancel}, Action::ClickCancel, R::Cancel},
+        AnswerCase{"OkOnlyEscapeIsOk", {B::OK}, Action::Escape, R::OK},
+        AnswerCase{"OkOnlyCloseBoxIsCancel", {B::OK}, Action::CloseBox, R::Cancel}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(MessageWindow, ShowsTheCaptionsAndTextAsGiven)
+{
+    const auto request = MessageDialog::request("one\rtwo", MessageKind::Confirmation,
+                                                {B::Cancel, B::OK, B::No, B::Yes});
+    platform::MessageWindow window(request);
+    EXPECT_EQ(window.windowTitle(), "Confirm");
+    EXPECT_EQ(window.button(B::Yes)->text(), "&Yes");
+    EXPECT_EQ(window.button(B::No)->text(), "&No");
+    EXPECT_EQ(window.button(B::OK)->text(), "OK");
+    EXPECT_EQ(window.button(B::Cancel)->text(), "Cancel");
+    EXPECT_TRUE(window.button(B::OK)->isDefault());
+    EXPECT_EQ(window.findChild<QLabel*>("messageText")->text(), "one\ntwo");
+
+    // The buttons stand left to right as Yes, No, OK, Cancel.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_LT(window.button(B::Yes)->x(), window.button(B::No)->x());
+    EXPECT_LT(window.button(B::No)->x(), window.button(B::OK)->x());
+    EXPECT_LT(window.button(B::OK)->x(), window.button(B::Cancel)->x());
+}
+
+TEST(MessageWindow, IsApplicationModal)
+{
+    platform::MessageWindow window(MessageDialog::request("x", MessageKind::Warning, {B::OK}));
+    EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(window.windowTitle(), "Warning");
+}
+
+// The host runs the dialog's own event loop; act on it from inside.
+void whenModalOpens(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
+}
+
+TEST(QtDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
+{
+    platform::QtDialogHost host;
+    whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_N); });
+    EXPECT_EQ(host.showMessage(MessageDialog::request("?", MessageKind::Confirmation, {B::Yes, B::No})),
+              R::No);
+}
+
+struct PromptCase {
+    const char* name;
+    std::function<void(platform::InputPromptWindow*)> act;
+    std::optional<std::string> answer;
+};
+
+void PrintTo(const PromptCase& row, std::ostream* out) { *out << row.name; }
+
+class PromptAnswer : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(PromptAnswer, GivesTheFieldOnOkAndNothingOtherwise)
+{
+    platform::QtDialogHost host;
+    whenModalOpens([](QWidget* modal) {
+        auto* prompt = qobject_cast<platform::InputPromptWindow*>(modal);
+        ASSERT_NE(prompt, nullptr);
+        GetParam().act(prompt);
+    });
+    EXPECT_EQ(host.showInputPrompt({"Name", "Введите Ваше имя:", "Иван Петров"}), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PromptAnswer,
+    ::testing::Values(
+        PromptCase{"EnterAcceptsTheDefault", [](auto* p) { QTest::keyClick(p->field(), Qt::Key_Return); },
+                   "Иван Петров"},
+        PromptCase{"TypingReplacesTheSelectedDefault",
+                   [](auto* p) {
+                       typeText(p->field(), QStringLiteral("Оля"));
+                       QTest::keyClick(p->field(), Qt::Key_Return);
+                   },
+                   "Оля"},
+        PromptCase{"EmptiedFieldGivesEmpty",
+                   [](auto* p) {
+                       QTest::keyClick(p->field(), Qt::Key_Backspace);
+                       QTest::keyClick(p->field(), Qt::Key_Return);
+                   },
+                   ""},
+        PromptCase{"EscapeGivesNothing", [](auto* p) { QTest::keyClick(p->field(), Qt::Key_Escape); },
+                   std::nullopt},
+        PromptCase{"CloseBoxGivesNothing", [](auto* p) { p->close(); }, std::nullopt},
+        PromptCase{"LongTextIsCutAt255",
+                   [](auto* p) {
+                       p->field()->setText(QString(300, QLatin1Char('z')));
+                       QTest::keyClick(p->field(), Qt::Key_Return);
+                   },
+                   std::string(255, 'z')}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(InputPromptWindow, ShowsTheCaptionPromptAndSelectedDefault)
+{
+    platform::InputPromptWindow window({"Настройка", "Введите каталог, в котором сохранится текст", "c:"});
+    EXPECT_EQ(window.windowTitle(), "Настройка");
+    EXPECT_EQ(window.field()->text(), "c:");
+    EXPECT_EQ(window.field()->selectedText(), "c:");
+    EXPECT_NE(window.findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(window.findChild<QLabel*>()->text(), "Введите каталог, в котором сохранится текст");
+}
+
+} // namespace
