@@ -63,7 +63,7 @@ int Application::run()
 {
     if (mainForm_ != nullptr)
         mainForm_->show();
-    if (terminated_)
+    if (terminateRequests_ > 0)
         return 0;
     QApplication::exec();
     return 0;
@@ -71,7 +71,7 @@ int Application::run()
 
 void Application::terminate()
 {
-    terminated_ = true;
+    ++terminateRequests_;
     QApplication::exit(0);
 }
 

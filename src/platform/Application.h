@@ -45,7 +45,8 @@ public:
     // the main window is closed. Returns the process exit code.
     int run();
     void terminate();
-    bool isTerminated() const { return terminated_; }
+    // How often terminate() was called; tests watch it change.
+    int terminateRequests() const { return terminateRequests_; }
 
     // Calls an event handler. An error that leaves it is shown in the error
     // box; while one box is open, further errors are dropped so boxes can't
@@ -69,7 +70,7 @@ private:
     std::vector<std::unique_ptr<Form>> forms_;
     Form* mainForm_ = nullptr;
     bool errorBoxOpen_ = false;
-    bool terminated_ = false;
+    int terminateRequests_ = 0;
 };
 
 } // namespace platform
