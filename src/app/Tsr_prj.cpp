@@ -9,6 +9,7 @@ int main()
 {
     platform::Application application;
     application.setTitle("Tastorun");
+    application.setDesktopEntry("org.tastorun.Tastorun");
     application.createForm<TForm1>();
     return application.run();
 }

@@ -7,7 +7,11 @@
 #include "QtDialogHost.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 
 #include <cassert>
 
@@ -32,6 +36,26 @@ Application::Application()
 {
     assert(current == nullptr && "one Application per process");
     current = this;
+    loadQtTranslations(QLocale());
+}
+
+bool Application::loadQtTranslations(const QLocale& locale)
+{
+    // Qt's own dialogs, such as the file dialog, speak the user's language.
+    // The program's texts and its message boxes' buttons are not translated.
+    auto* translator = new QTranslator(qt_.get());
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QApplication::installTranslator(translator);
+    return true;
+}
+
+void Application::setDesktopEntry(const std::string& applicationId)
+{
+    QGuiApplication::setDesktopFileName(QString::fromStdString(applicationId));
 }
 
 Application::~Application()

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Control.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QMainWindow>
@@ -56,8 +57,13 @@ void Form::define(const Definition& definition)
     window_->setFont(font);
     window_->menuBar()->setFont(font);
 
-    if (!definition.iconResource.empty())
-        window_->setWindowIcon(QIcon(QString::fromStdString(definition.iconResource)));
+    if (!definition.iconResource.empty()) {
+        const QIcon icon(QString::fromStdString(definition.iconResource));
+        window_->setWindowIcon(icon);
+        // The application (task switcher, taskbar) carries the same icon.
+        if (QApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(icon);
+    }
 
     window_->move(definition.left, definition.top);
     setWidth(definition.width);
