@@ -16,16 +16,17 @@ void TForm1::loadDefinition()
             .iconResource = ":/icons/org.tastorun.Tastorun.png"});
     onActivate = [this] { FormActivate(); };
 
-    //              Left  Top  Width Height  Caption
+    //              Left  Top  Width Height  Caption               Named by
     Label10.define({   0, 352, 153, 17}, "Количество знаков");
     Label20.define({ 160, 352, 105, 17}, "Время (сек)");
-    Label1.define( {   0, 376, 153, 17}, "0");
-    Label2.define( { 160, 376, 105, 17}, "0");
+    Label1.define( {   0, 376, 153, 17}, "0",                    &Label10);
+    Label2.define( { 160, 376, 105, 17}, "0",                    &Label20);
     Label40.define({ 272, 352, 145, 17}, "Результат (зн/мин)");
-    Label3.define( { 272, 376, 145, 17}, "0");
+    Label3.define( { 272, 376, 145, 17}, "0",                    &Label40);
 
     RichEdit1.define({.bounds = {0, 0, 617, 345}, .readOnly = true,
-                      .hint = "Сначала нажмите Старт!"});
+                      .hint = "Сначала нажмите Старт!",
+                      .accessibleName = "Текст для набора"});
     RichEdit1.onKeyPress = [this] { RichEdit1KeyPress(); };
 
     Button1.define({.bounds = {424, 360, 75, 25}, .caption = "Старт", .tabStop = false});

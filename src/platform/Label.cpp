@@ -15,10 +15,12 @@ Label::Label(Form& owner)
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void Label::define(const Bounds& bounds, const std::string& caption)
+void Label::define(const Bounds& bounds, const std::string& caption, const Label* namedBy)
 {
+    namedBy_ = namedBy;
     setBounds(bounds);
     setCaption(caption);
+    updateAccessibleName();
 }
 
 std::string Label::caption() const
@@ -29,8 +31,16 @@ std::string Label::caption() const
 void Label::setCaption(const std::string& caption)
 {
     const QString text = QString::fromStdString(caption);
-    if (text != label_->text())
-        label_->setText(text);
+    if (text == label_->text())
+        return;
+    label_->setText(text);
+    updateAccessibleName();
+}
+
+void Label::updateAccessibleName()
+{
+    if (namedBy_ != nullptr)
+        label_->setAccessibleName(namedBy_->label_->text() + QStringLiteral(": ") + label_->text());
 }
 
 } // namespace platform

@@ -14,13 +14,18 @@ class Label : public Control {
 public:
     explicit Label(Form& owner);
 
-    void define(const Bounds& bounds, const std::string& caption);
+    // A label that shows a figure can be named by the label captioning it:
+    // a screen reader then announces both, as "Caption: figure".
+    void define(const Bounds& bounds, const std::string& caption, const Label* namedBy = nullptr);
 
     std::string caption() const;
     void setCaption(const std::string& caption);
 
 private:
+    void updateAccessibleName();
+
     QLabel* label_;
+    const Label* namedBy_ = nullptr;
 };
 
 } // namespace platform

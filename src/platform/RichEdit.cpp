@@ -19,6 +19,7 @@ void RichEdit::define(const Definition& definition)
 {
     setBounds(definition.bounds);
     setReadOnly(definition.readOnly);
+    editor_->setAccessibleName(QString::fromStdString(definition.accessibleName));
     editor_->setAccessibleDescription(QString::fromStdString(definition.hint));
 }
 

@@ -21,6 +21,7 @@ public:
         Bounds bounds;
         bool readOnly = false;
         std::string hint; // stored with the editor; tooltips are off, so never shown
+        std::string accessibleName; // what a screen reader calls the editor
     };
     void define(const Definition& definition);
 

@@ -135,3 +135,20 @@ TEST_F(StartUp, TabMovesBetweenTheEditorAndFinishOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartUp, AScreenReaderHearsEachFigureWithItsCaption)
+{
+    open();
+    form->Button1.click();
+    tick(9);
+    type("ab");
+    EXPECT_EQ(form->Label1.widget()->accessibleName(), "Количество знаков: 1");
+    EXPECT_EQ(form->Label2.widget()->accessibleName(), "Время (сек): 1");
+    EXPECT_EQ(form->Label3.widget()->accessibleName(), "Результат (зн/мин): 60");
+    EXPECT_EQ(form->RichEdit1.widget()->accessibleName(), "Текст для набора");
+    EXPECT_EQ(form->Button2.widget()->accessibleName(), "Финиш");
+}
+
+} // namespace
