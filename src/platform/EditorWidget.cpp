@@ -49,6 +49,10 @@ bool EditorWidget::isCharacterKey(const QKeyEvent& event)
 
 bool EditorWidget::isMenuShortcut(const QKeyEvent& event) const
 {
+    // Keys without Ctrl, Alt or Meta are the editor's for typing; this runs
+    // before every key, so those are not looked up at all.
+    if (!(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
     const QKeySequence pressed(event.keyCombination());
     for (const QAction* action : window()->findChildren<QAction*>())
         if (action->isEnabled() && action->shortcut() == pressed)
