@@ -43,8 +43,16 @@ bool EditorWidget::isCharacterKey(const QKeyEvent& event)
     if (modifiers & Qt::ControlModifier)
         return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
 
+    // Any character but a control character: also those outside the Basic
+    // Multilingual Plane, format characters and private-use ones, which the
+    // editor inserts like any other.
     const QString text = event.text();
-    return !text.isEmpty() && text.front().isPrint();
+    if (text.isEmpty())
+        return false;
+    const char32_t first = text.size() > 1 && QChar::isSurrogate(text.front().unicode())
+                         ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                         : text.front().unicode();
+    return QChar::category(first) != QChar::Other_Control;
 }
 
 bool EditorWidget::isMenuShortcut(const QKeyEvent& event) const
@@ -76,23 +84,39 @@ void EditorWidget::keyPressEvent(QKeyEvent* event)
 {
     if (characterKey && isCharacterKey(*event))
         characterKey();
+
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    const bool altTyping = (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+                        && !(modifiers & Qt::ControlModifier) && !event->text().isEmpty();
+    // Tab only ever moves the focus, even where there is nowhere to move it,
+    // and Alt combinations are commands, not text: neither types anything.
+    if (tab || altTyping) {
+        event->ignore();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void EditorWidget::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
-    if (!characterKey || commit.isEmpty() || isReadOnly()) {
+    if (!characterKey || commit.isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
 
     // Committed text is applied one character at a time, each announced
-    // first, just as if it had been typed key by key.
+    // first, just as if it had been typed key by key; a locked editor
+    // announces them and takes none.
     const qsizetype length = commit.size();
     for (qsizetype i = 0; i < length;) {
         const qsizetype step = (commit.at(i).isHighSurrogate() && i + 1 < length) ? 2 : 1;
         characterKey();
+        if (isReadOnly()) {
+            i += step;
+            continue;
+        }
         const bool lastCharacter = i + step >= length;
         QInputMethodEvent single(lastCharacter ? event->preeditString() : QString(),
                                  lastCharacter ? event->attributes()

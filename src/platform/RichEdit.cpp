@@ -6,6 +6,8 @@
 #include "EditorWidget.h"
 #include "Form.h"
 
+#include <QTextDocument>
+
 namespace platform {
 
 RichEdit::RichEdit(Form& owner)
@@ -25,8 +27,11 @@ void RichEdit::define(const Definition& definition)
 
 std::string RichEdit::text() const
 {
-    QString text = editor_->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // The raw text keeps characters such as the no-break space that
+    // toPlainText() would turn into others; only the breaks become CR LF.
+    QString text = editor_->document()->toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1String("\r\n"));
+    text.replace(QChar(QChar::LineSeparator), QLatin1String("\r\n"));
     return text.toStdString();
 }
 

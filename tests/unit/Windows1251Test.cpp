@@ -33,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"OutsideTheBmp", "x\xF0\x9F\x98\x80y", "x?y"},       // 😀: one character, one byte
         EncodingCase{"OnlyUnmappable", "\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA4", "???"},
         EncodingCase{"RealSubstituteKept", "\x1A\xE4\xB8\xAD\x1A", "\x1A?\x1A"},
-        EncodingCase{"QuestionMarkKept", "?", "?"}),
+        EncodingCase{"QuestionMarkKept", "?", "?"},
+        EncodingCase{"NoBreakSpaceAndSoftHyphen", "\xC2\xA0\xC2\xAD", "\xA0\xAD"},
+        EncodingCase{"InvisibleMarkIsNotDropped", "a\xE2\x80\x8E" "b", "a?b"},     // U+200E
+        EncodingCase{"InvalidUtf8BytesEachBecomeOne", "a\xED\xA0\x80" "b", "a???b"},
+        EncodingCase{"EveryByteOfTheCodePage", "\xD0\x82\xE2\x80\x9A\xD1\x8F", "\x80\x82\xFF"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

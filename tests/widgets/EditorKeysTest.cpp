@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlA", Qt::Key_A, ctrl, "\x01", true},
         KeyCase{"CtrlZ", Qt::Key_Z, ctrl, "\x1a", true},
         KeyCase{"CtrlShiftN", Qt::Key_N, ctrl | Qt::ShiftModifier, "\x0e", true},
+        KeyCase{"OutsideTheBmp", Qt::Key_unknown, none, QString::fromUtf8("😀"), true},
+        KeyCase{"FormatCharacter", Qt::Key_unknown, none, QString::fromUtf8("\u200E"), true},
+        KeyCase{"PrivateUse", Qt::Key_unknown, none, QString::fromUtf8("\uE000"), true},
         KeyCase{"Tab", Qt::Key_Tab, none, "\t", false},
         KeyCase{"Delete", Qt::Key_Delete, none, "\x7f", false},
         KeyCase{"Left", Qt::Key_Left, none, "", false},
@@ -92,6 +95,62 @@ TEST_F(Editor, LineBreaksComeBackAsCrLf)
     type("два");
     EXPECT_EQ(form->RichEdit1.text(), "one\r\n\r\nдва");
     EXPECT_EQ(form->RichEdit1.textLength(), 10);
+}
+
+struct NoTextCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+void PrintTo(const NoTextCase& row, std::ostream* out) { *out << row.name; }
+
+class KeyTypesNothing : public FormFixture, public ::testing::WithParamInterface<NoTextCase> {};
+
+// Also where Tab has nowhere to move the focus: Finish hidden, Start only
+// clickable.
+TEST_P(KeyTypesNothing, EvenWithNowhereToMoveTheFocus)
+{
+    open();
+    form->Button1.click();
+    dialogs->answerMessage(platform::DialogResult::Yes);
+    dialogs->answerMessage(platform::DialogResult::No);
+    form->New1.click();
+    form->Button2.click();
+    form->Button1.click();
+    ASSERT_FALSE(form->Button2.isVisible());
+    type("ab");
+    QTest::sendKeyEvent(QTest::Press, editor(), GetParam().key, GetParam().text, GetParam().modifiers);
+    QTest::sendKeyEvent(QTest::Release, editor(), GetParam().key, GetParam().text, GetParam().modifiers);
+    EXPECT_EQ(form->RichEdit1.text(), "ab");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTypesNothing,
+                         ::testing::Values(NoTextCase{"Tab", Qt::Key_Tab, Qt::NoModifier, "\t"},
+                                           NoTextCase{"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, ""},
+                                           NoTextCase{"AltLetter", Qt::Key_A, Qt::AltModifier, "a"},
+                                           NoTextCase{"AltCyrillic", static_cast<Qt::Key>(0x0416),
+                                                      Qt::AltModifier, QString::fromUtf8("ж")}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Editor, NoBreakSpaceComesBackAsItself)
+{
+    open();
+    form->Button1.click();
+    typeText(editor(), QString::fromUtf8("a\u00A0b"));
+    EXPECT_EQ(form->RichEdit1.text(), "a\u00A0b");
+}
+
+TEST_F(Editor, InputMethodTextIntoALockedEditorIsAnnouncedButNotTaken)
+{
+    open();
+    form->Label1.setCaption("untouched");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("xy"));
+    QApplication::sendEvent(editor(), &commit);
+    EXPECT_EQ(form->Label1.caption(), "0");
+    EXPECT_EQ(form->RichEdit1.text(), "");
 }
 
 TEST_F(Editor, ClearEmptiesTheText)
