@@ -28,8 +28,12 @@ QKeySequence keySequence(ShortCut shortCut)
 MenuItem::MenuItem(Form& owner)
     : action_(new QAction(owner.window()))
 {
-    QObject::connect(action_, &QAction::triggered,
-                     [this] { Application::instance().dispatch(onClick); });
+    // Queued, so the command runs once the menu bar has left keyboard mode:
+    // a dialog it opens would otherwise hand the focus back to the bar when
+    // it closes, out of reach of Tab.
+    QObject::connect(
+        action_, &QAction::triggered, action_,
+        [this] { Application::instance().dispatch(onClick); }, Qt::QueuedConnection);
 }
 
 std::string MenuItem::caption() const
@@ -39,7 +43,7 @@ std::string MenuItem::caption() const
 
 void MenuItem::click()
 {
-    action_->trigger();
+    Application::instance().dispatch(onClick);
 }
 
 MainMenu::MainMenu(Form& owner)

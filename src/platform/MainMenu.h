@@ -29,7 +29,8 @@ public:
     std::string caption() const;
     ShortCut shortCut() const { return shortCut_; }
 
-    // Chooses the item as the user would.
+    // Runs the item's command at once, as choosing it does once the menu has
+    // closed.
     void click();
 
     std::function<void()> onClick;

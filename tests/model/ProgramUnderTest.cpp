@@ -254,6 +254,8 @@ void ProgramUnderTest::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers, con
         editor->setFocus();
     QTest::sendKeyEvent(QTest::Press, editor, key, text, modifiers);
     QTest::sendKeyEvent(QTest::Release, editor, key, text, modifiers);
+    // A menu shortcut's command runs once the key has been handled.
+    QCoreApplication::processEvents();
 }
 
 void ProgramUnderTest::take(const Step& step)

@@ -226,6 +226,7 @@ TEST_P(MenuShortcut, TakesTheKeyFromTheEditor)
         else
             dialogs->answerMessage(platform::DialogResult::Cancel);
         QTest::keyClick(editor(), GetParam().key, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the command runs once the key is handled
 
         ASSERT_EQ(dialogs->shown().size(), 2U);
         const auto& shown = dialogs->shown().back();
@@ -252,6 +253,7 @@ TEST_F(Editor, OnlyTheExactShortcutCombinationRunsACommand)
     form->Button1.click();
     QTest::keyClick(editor(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(editor(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs->shown().size(), 1U); // the name prompt only
 }
 
