@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 
 namespace platform {
 
@@ -128,6 +129,22 @@ void EditorWidget::inputMethodEvent(QInputMethodEvent* event)
         i += step;
     }
     event->accept();
+}
+
+// A clipboard that nobody owns, as the program leaves it ten times a
+// second, hands over data with no formats at all, and Qt 6.4's text control
+// reads the first format of it unchecked: pasting it would crash.
+bool EditorWidget::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source != nullptr && !source->formats().isEmpty()
+        && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void EditorWidget::insertFromMimeData(const QMimeData* source)
+{
+    if (source == nullptr || source->formats().isEmpty())
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 } // namespace platform

@@ -258,3 +258,4 @@ TEST_F(Editor, OnlyTheExactShortcutCombinationRunsACommand)
 }
 
 } // namespace
+

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Pasting what another program copied: xclip puts text on CLIPBOARD and on
+PRIMARY while the test runs; the program empties both every 100 ms, so once
+xclip has lost them (it ends then) Ctrl+V, Shift+Insert and a middle click
+must bring nothing into the editor, nor into the name prompt's field. What
+arrived is read from the saved report.
+
+A control case copies and pastes inside the editor within a few
+milliseconds; that may beat the emptying or not, so only the report's being
+one of the two possible texts is checked.
+
+Usage: test_foreign_paste.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
+with-x-server.sh).
+"""
+
+import os
+import subprocess
+from dataclasses import dataclass
+
+from hostile import (Keyboard, Failure, check, check_equal, click, key, main, type_text,
+                     wait_until, xdotool)
+
+FOREIGN = {"clipboard": "ЧУЖОЙ-БУФЕР", "primary": "ЧУЖОЕ-ВЫДЕЛЕНИЕ"}
+EMPTIED_WITHIN = 3.0  # seconds; the program empties them every 0.1 s
+EDITOR_POINT = (300, 200)  # inside the editor, below one line of text
+
+
+class ForeignOwner:
+    """xclip holding text on a selection in the foreground; it ends once
+    another client takes the selection away, or sets it to no owner."""
+
+    def __init__(self, selection, text):
+        self.selection = selection
+        self.process = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", selection, "-i"], stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process.stdin.write(text.encode())
+        self.process.stdin.close()
+
+    def wait_lost(self):
+        try:
+            wait_until(f"xclip to lose the {self.selection} selection",
+                       lambda: self.process.poll() is not None, EMPTIED_WITHIN)
+        except Failure:
+            self.process.kill()
+            self.process.wait()
+            raise Failure(f"the {self.selection} selection was not emptied within "
+                          f"{EMPTIED_WITHIN:g} s") from None
+        check_equal(Keyboard.selection_owner(self.selection.upper()), 0,
+                    f"the {self.selection} selection's owner once xclip lost it")
+
+
+def copy_elsewhere():
+    """Both selections taken by another program, then emptied by Tastorun."""
+    owners = [ForeignOwner(selection, text) for selection, text in FOREIGN.items()]
+    for owner in owners:
+        owner.wait_lost()
+
+
+@dataclass
+class Case:
+    label: str
+    paste: object  # function(program)
+    in_prompt: bool = False
+
+
+def ctrl_v(program):
+    key("ctrl+v")
+
+
+def shift_insert(program):
+    key("shift+Insert")
+
+
+def middle_click(program):
+    click(program.main_window, EDITOR_POINT, button=2)
+
+
+CASES = [
+    Case("Ctrl+V in the editor", ctrl_v),
+    Case("Shift+Insert in the editor", shift_insert),
+    Case("a middle click in the editor", middle_click),
+    Case("Ctrl+V in the name prompt", ctrl_v, in_prompt=True),
+    Case("Shift+Insert in the name prompt", shift_insert, in_prompt=True),
+]
+
+
+def paste_after_foreign_copy(case):
+    def run(context):
+        program = context.start()
+        if case.in_prompt:
+            prompt = program.name_prompt()
+            key("ctrl+a", "BackSpace")
+            type_text("Имя")
+            copy_elsewhere()
+            case.paste(program)
+            program.check_no_new_dialog([prompt], what=f"after {case.label}")
+            type_text(" Фамилия")
+            key("Return")
+            program.wait_gone(prompt)
+            program.wait_active(program.main_window)
+            name, text = "Имя Фамилия", "набор"
+            program.start_test(text)
+        else:
+            name = "Вставка"
+            program.answer_name(name)
+            program.start_test("до")
+            copy_elsewhere()
+            case.paste(program)
+            program.check_no_new_dialog([], what=f"after {case.label}")
+            type_text(" после")
+            text = "до после"
+        report = program.save_to(os.path.join(context.out, "report.txt"))
+        report.check_name(name)
+        report.check_text(text)
+    return run
+
+
+def paste_of_own_copy(context):
+    """Select all, copy, go to the end and paste in one go: the text is then
+    doubled or left as it was; nothing else may come of it."""
+    program = context.start()
+    program.answer_name("Своё")
+    program.start_test("своё")
+    xdotool("key", "--delay", "1", "ctrl+a", "ctrl+c", "End", "ctrl+v")
+    key("End")
+    type_text("!")
+    report = program.save_to(os.path.join(context.out, "report.txt"))
+    check(report.text_lines in (["своё!"], ["своёсвоё!"]),
+          f"the report's text after copying and pasting at once: {report.text_lines!r}")
+    print(f"  own copy {'arrived' if report.text_lines == ['своёсвоё!'] else 'was emptied first'}")
+
+
+if __name__ == "__main__":
+    main([(f"foreign text: {case.label}", paste_after_foreign_copy(case)) for case in CASES]
+         + [("own copy pasted at once", paste_of_own_copy)])
