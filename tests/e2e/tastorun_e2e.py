@@ -164,7 +164,15 @@ def screenshot(path):
 class Program:
     """One run of the binary, in the case's temporary folder as its current
     folder, with a configuration folder of its own so that nothing of an
-    earlier run (such as the file dialog's last folder) carries over."""
+    earlier run (such as the file dialog's last folder) carries over.
+
+    The class attributes are the waits a method falls back on when it is
+    given no timeout; a suite with a slower program (a sanitized build) may
+    raise them in a subclass."""
+
+    window_timeout = DEFAULT_TIMEOUT  # seconds a window may take to come or go
+    exit_timeout = EXIT_TIMEOUT       # seconds the program may take to end when told to
+    stop_timeout = 3                  # seconds from terminate to kill at the end of a case
 
     def __init__(self, context, index):
         self.context = context
@@ -185,6 +193,10 @@ class Program:
     def running(self):
         return self.process.poll() is None
 
+    def check_running(self, when):
+        """Fails when the program has ended; when says at what point."""
+        check(self.running(), f"the program ended (status {self.process.returncode}) {when}")
+
     def all_windows(self):
         """All of this program's mapped windows, whatever their titles."""
         result = xdotool("search", "--onlyvisible", "--name", "", check_status=False)
@@ -195,15 +207,15 @@ class Program:
         """This program's mapped windows titled exactly title."""
         return [w for w in visible_windows(title) if window_pid(w) == self.pid]
 
-    def wait_window(self, title, exclude=(), timeout=DEFAULT_TIMEOUT):
+    def wait_window(self, title, exclude=(), timeout=None):
         """Waits for a window of this program titled title that is not one of
         exclude, and returns it."""
         def probe():
-            check(self.running(), f"the program ended (status {self.process.returncode}) "
-                                  f"while a window {title!r} was awaited")
+            self.check_running(f"while a window {title!r} was awaited")
             fresh = [w for w in self.windows(title) if w not in exclude]
             return fresh[0] if fresh else None
-        return wait_until(f"a window titled {title!r}", probe, timeout)
+        return wait_until(f"a window titled {title!r}", probe,
+                          self.window_timeout if timeout is None else timeout)
 
     def dialog(self, title, exclude=()):
         """Waits for a window titled title (not one of exclude) to come up and
@@ -212,18 +224,21 @@ class Program:
         self.wait_active(window)
         return window
 
-    def wait_window_gone(self, window, timeout=DEFAULT_TIMEOUT):
+    def wait_window_gone(self, window, timeout=None):
         title = window_title(window)
         wait_until(f"the window {title!r} to close",
-                   lambda: window not in self.windows(title) if title else True, timeout)
+                   lambda: window not in self.windows(title) if title else True,
+                   self.window_timeout if timeout is None else timeout)
 
-    def wait_active(self, window, timeout=DEFAULT_TIMEOUT):
+    def wait_active(self, window, timeout=None):
         """Waits until window has the keyboard focus, so that keys sent next
         reach it."""
         wait_until(f"window {window} ({window_title(window)!r}) to become active",
-                   lambda: active_window() == window, timeout)
+                   lambda: active_window() == window,
+                   self.window_timeout if timeout is None else timeout)
 
-    def wait_exit(self, timeout=EXIT_TIMEOUT):
+    def wait_exit(self, timeout=None):
+        timeout = self.exit_timeout if timeout is None else timeout
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -233,7 +248,7 @@ class Program:
         if self.running():
             self.process.terminate()
             try:
-                self.process.wait(3)
+                self.process.wait(self.stop_timeout)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
@@ -273,20 +288,30 @@ class Program:
 
 class Context:
     """What a case works with: the binary, a temporary folder, the programs
-    it started (ended when the case ends)."""
+    it started (ended when the case ends). A suite of its own subclasses it
+    with its own program_class, folder_prefix, work folder layout and
+    finish()."""
+
+    program_class = Program
+    folder_prefix = "tastorun-e2e-"
 
     def __init__(self, binary, screenshots, case_name):
         self.binary = binary
         self.screenshots = screenshots
         self.case_name = case_name
-        self.folder = tempfile.mkdtemp(prefix="tastorun-e2e-")
-        # The program's current folder, holding only what the case puts there.
-        self.work = os.path.join(self.folder, "work")
-        os.makedirs(self.work)
+        self.folder = tempfile.mkdtemp(prefix=self.folder_prefix)
+        self.work = self.make_work_folder()
         self.programs = []
 
+    def make_work_folder(self):
+        """Makes and returns the program's current folder, holding only what
+        the case puts there."""
+        work = os.path.join(self.folder, "work")
+        os.makedirs(work)
+        return work
+
     def start(self):
-        program = Program(self, len(self.programs))
+        program = self.program_class(self, len(self.programs))
         self.programs.append(program)
         return program
 
@@ -295,6 +320,10 @@ class Context:
 
     def screenshot(self, name):
         screenshot(os.path.join(self.screenshots, name))
+
+    def finish(self):
+        """Runs after a case's function has returned, as part of the case:
+        nothing here."""
 
     def close(self):
         for program in self.programs:
@@ -306,33 +335,36 @@ def slug(text):
     return re.sub(r"[^A-Za-z0-9]+", "-", text).strip("-").lower()
 
 
-def main(cases):
-    """Runs cases, a list of (name, function taking a Context). Arguments:
-    the binary, then the folder for screenshots. Exits 0 only when every case
-    passed."""
+def run_cases(cases, context_class=Context, case_variable="E2E_CASE",
+              failure_suffix="-failure"):
+    """Runs cases, a list of (name, function taking a context_class), and
+    returns the list of cases run and the names of those that failed.
+    Arguments: the binary, then the folder for screenshots; a failed case's
+    screenshot is named after the script and the case, then failure_suffix.
+    For working on one case: case_variable=part-of-its-name."""
     if len(sys.argv) != 3:
         sys.exit(f"usage: {sys.argv[0]} TASTORUN_BINARY SCREENSHOT_FOLDER")
     binary, screenshots = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     check(os.access(binary, os.X_OK), f"no program to test at {binary}")
     check("DISPLAY" in os.environ, "no X server: run this through with-x-server.sh")
     script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
-    # For working on one case: E2E_CASE=part-of-its-name.
-    only = os.environ.get("E2E_CASE")
+    only = os.environ.get(case_variable)
 
     failed = []
     selected = [(name, function) for name, function in cases if not only or only in name]
-    check(selected, f"no case matches E2E_CASE={only!r}")
+    check(selected, f"no case matches {case_variable}={only!r}")
     for name, function in selected:
         started = time.monotonic()
-        context = Context(binary, screenshots, name)
+        context = context_class(binary, screenshots, name)
         try:
             function(context)
+            context.finish()
             print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
         except BaseException as error:  # noqa: B902 - report and go on with the next case
             failed.append(name)
             print(f"FAIL {name} ({time.monotonic() - started:.1f} s): {error}", flush=True)
             traceback.print_exc()
-            context.screenshot(f"{script}-{slug(name)}-failure.png")
+            context.screenshot(f"{script}-{slug(name)}{failure_suffix}.png")
             for index, program in enumerate(context.programs):
                 print(f"--- output of program {index}:\n{program.output()}", flush=True)
             if isinstance(error, KeyboardInterrupt):
@@ -340,6 +372,13 @@ def main(cases):
                 raise
         finally:
             context.close()
+    return selected, failed
+
+
+def main(cases):
+    """Runs cases, a list of (name, function taking a Context), as
+    run_cases does. Exits 0 only when every case passed."""
+    _, failed = run_cases(cases)
     if failed:
         print(f"{len(failed)} case(s) failed: {', '.join(failed)}")
         sys.exit(1)

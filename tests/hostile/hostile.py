@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Helpers for the hostile-input tests: they drive the real Tastorun binary
-on the X server that with-x-server.sh started, through xdotool, xclip and
-libX11 (through ctypes), the way an impatient or careless user would.
+"""Helpers for the hostile-input tests, on top of the end-to-end helpers
+(tests/e2e/tastorun_e2e.py): they drive the real Tastorun binary on the X
+server that with-x-server.sh started, through xdotool, xclip and libX11
+(through ctypes), the way an impatient or careless user would.
 
 A test script lists its cases and calls main(); each case gets a Context
 with a temporary folder of its own and fails by raising. On a failure a
@@ -17,24 +18,25 @@ sanitizer report.
 import ctypes
 import os
 import random
-import re
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
-POLL_INTERVAL = 0.05   # seconds between two looks at the screen
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import tastorun_e2e as e2e  # noqa: E402
+# Shared with the end-to-end tests; the test scripts import them from here.
+from tastorun_e2e import (COUNT_LINE, DEFAULT_NAME, MAIN_TITLE, POLL_INTERVAL,  # noqa: E402,F401
+                          RATE_LINE, SEPARATOR, Failure, active_window, check, check_equal,
+                          tool)
+
+# The program may be a sanitized build here: the waits are longer than the
+# end-to-end tests' and the characters are typed faster.
 WINDOW_TIMEOUT = 20.0  # seconds a window may take to come or go
 EXIT_TIMEOUT = 10.0    # seconds the program may take to end when told to
+TOOL_TIMEOUT = 30      # seconds an xdotool or xwininfo call made here may take
 QUIET_PERIOD = 0.8     # seconds a window that must not come is watched for
 TYPE_DELAY_MS = 12     # between two typed characters
-
-MAIN_TITLE = "Tastorun"
-DEFAULT_NAME = "Иван Петров"
-SEPARATOR = "=" * 25
 
 # Titles of every window the program opens besides its main window; an
 # error box carries the program's title.
@@ -47,35 +49,14 @@ MENU_ABOUT = (191, 10)
 
 SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
-COUNT_LINE = re.compile(r"Вы написали (\d+) байт за (\d+) сек\.")
-RATE_LINE = re.compile(r"Ваш результат: (\d+) \(зн/мин\)")
-
-
-class Failure(AssertionError):
-    """What a case raises when the program does not do what it should."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def check_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
-
 
 def wait_until(description, probe, timeout=WINDOW_TIMEOUT):
-    """Calls probe until it returns something true and returns that; fails
-    once timeout seconds have passed."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise Failure(f"timed out after {timeout:g} s waiting for {description}")
-        time.sleep(POLL_INTERVAL)
+    """The shared wait_until, with this suite's longer default wait."""
+    return e2e.wait_until(description, probe, timeout)
+
+
+def wait_for_file(path, timeout=WINDOW_TIMEOUT):
+    e2e.wait_for_file(path, timeout)
 
 
 def cp1251_line(text):
@@ -86,17 +67,8 @@ def cp1251_line(text):
 
 # --- External tools -------------------------------------------------------
 
-def tool(*args, check_status=True, timeout=30):
-    result = subprocess.run(list(args), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, timeout=timeout)
-    if check_status and result.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed with status {result.returncode}: "
-                      f"{result.stderr.decode(errors='replace').strip()}")
-    return result
-
-
 def xdotool(*args, check_status=True):
-    return tool("xdotool", *args, check_status=check_status)
+    return tool("xdotool", *args, check_status=check_status, timeout=TOOL_TIMEOUT)
 
 
 def key(*keys, delay_ms=40):
@@ -207,69 +179,31 @@ class Keyboard:
             x11.XCloseDisplay(display)
 
 
-def _ere_escape(text):
-    return re.sub(r"([.\[\]()*+?{}|^$\\])", r"\\\1", text)
-
-
-def window_title(window):
-    result = xdotool("getwindowname", str(window), check_status=False)
-    return result.stdout.decode(errors="replace").rstrip("\n") if result.returncode == 0 else None
-
-
-def window_pid(window):
-    result = xdotool("getwindowpid", str(window), check_status=False)
-    return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
-
-
-def active_window():
-    result = xdotool("getactivewindow", check_status=False)
-    return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
-
 
 def window_mapped(window):
-    info = tool("xwininfo", "-id", str(window), check_status=False).stdout.decode()
+    info = tool("xwininfo", "-id", str(window), check_status=False,
+                timeout=TOOL_TIMEOUT).stdout.decode()
     return "IsViewable" in info
-
-
-def screenshot(path):
-    """Saves the whole screen as a PNG; reports but never raises on trouble."""
-    try:
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        tool("import", "-window", "root", path, timeout=30)
-        print(f"screenshot: {path}")
-    except Exception as error:  # a missing screenshot must not hide the real failure
-        print(f"could not take a screenshot {path}: {error}")
 
 
 # --- The program ----------------------------------------------------------
 
-class Program:
+class Program(e2e.Program):
     """One run of the binary with the case's work folder as its current
     folder (the save dialog starts there while "c:" does not exist) and a
     configuration folder of its own, so that nothing of an earlier run
     carries over."""
 
+    window_timeout = WINDOW_TIMEOUT
+    exit_timeout = EXIT_TIMEOUT
+    stop_timeout = 5
+
     def __init__(self, context, index):
-        self.context = context
-        self.log_path = os.path.join(context.folder, f"program-{index}.log")
-        config = os.path.join(context.folder, f"config-{index}")
-        os.makedirs(config)
-        environment = dict(os.environ)
-        for variable in ("QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP"):
-            environment.pop(variable, None)
-        environment["XDG_CONFIG_HOME"] = config
-        with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([context.binary], cwd=context.work, env=environment,
-                                            stdin=subprocess.DEVNULL, stdout=log,
-                                            stderr=subprocess.STDOUT)
-        self.pid = self.process.pid
-        self.main_window = None
+        super().__init__(context, index)
         self.ended_by_test = False
 
-    def running(self):
-        return self.process.poll() is None
-
     def check_running(self, when):
+        """Fails when the program has ended, naming the signal that killed it."""
         if self.running():
             return
         status = self.process.returncode
@@ -277,44 +211,12 @@ class Program:
                else f"ended with status {status}")
         raise Failure(f"the program {how} {when}")
 
-    def windows(self, title):
-        """This program's mapped windows titled exactly title."""
-        result = xdotool("search", "--onlyvisible", "--name", f"^{_ere_escape(title)}$",
-                         check_status=False)
-        return [w for w in (int(word) for word in result.stdout.split())
-                if window_title(w) == title and window_pid(w) == self.pid]
-
     def dialogs(self):
         """Every mapped window of this program other than the main window,
         as (title, window) pairs."""
         found = [(title, w) for title in DIALOG_TITLES for w in self.windows(title)]
         found += [(MAIN_TITLE, w) for w in self.windows(MAIN_TITLE) if w != self.main_window]
         return found
-
-    def wait_window(self, title, exclude=(), timeout=WINDOW_TIMEOUT):
-        def probe():
-            self.check_running(f"while a window {title!r} was awaited")
-            fresh = [w for w in self.windows(title) if w not in exclude]
-            return fresh[0] if fresh else None
-        return wait_until(f"a window titled {title!r}", probe, timeout)
-
-    def wait_active(self, window, timeout=WINDOW_TIMEOUT):
-        """Waits until window has the keyboard focus, so that keys sent next
-        reach it."""
-        wait_until(f"window {window} ({window_title(window)!r}) to become active",
-                   lambda: active_window() == window, timeout)
-
-    def dialog(self, title, exclude=()):
-        """Waits for a window titled title (not one of exclude) to come up and
-        take the focus; returns it."""
-        window = self.wait_window(title, exclude)
-        self.wait_active(window)
-        return window
-
-    def wait_gone(self, window, timeout=WINDOW_TIMEOUT):
-        title = window_title(window)
-        wait_until(f"the window {title!r} to close",
-                   lambda: not title or window not in self.windows(title), timeout)
 
     def check_no_new_dialog(self, expected, period=QUIET_PERIOD, what="then"):
         """Watches for period seconds that the program stays alive and shows
@@ -333,25 +235,6 @@ class Program:
         """Waits until no dialog is left and the main window has the focus."""
         wait_until("every dialog to close", lambda: not self.dialogs())
         self.wait_active(self.main_window)
-
-    def wait_exit(self, timeout=EXIT_TIMEOUT):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the program was still running {timeout:g} s later") from None
-
-    def stop(self):
-        if self.running():
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-    def output(self):
-        with open(self.log_path, "rb") as log:
-            return log.read().decode(errors="replace")
 
     def check_no_sanitizer_report(self):
         text = self.output()
@@ -377,7 +260,7 @@ class Program:
             key("ctrl+a", "BackSpace")
             type_text(name)
         key("Return")
-        self.wait_gone(prompt)
+        self.wait_window_gone(prompt)
         self.wait_active(self.main_window)
         return self.main_window
 
@@ -403,7 +286,7 @@ class Program:
         key("ctrl+a")
         type_text(path)
         key("Return")
-        self.wait_gone(dialog)
+        self.wait_window_gone(dialog)
         wait_for_file(path)
         self.back_to_main()
         return Report(path)
@@ -422,7 +305,7 @@ class Program:
         self.check_no_sanitizer_report()
 
 
-class Context:
+class Context(e2e.Context):
     """What a case works with: the binary, a temporary folder, the programs
     it started (ended when the case ends).
 
@@ -430,22 +313,16 @@ class Context:
     climbing two folders up still lands inside folder/tree; folder/tree/out
     takes the reports saved under a typed path."""
 
-    def __init__(self, binary, screenshots, case_name):
-        self.binary = binary
-        self.screenshots = screenshots
-        self.case_name = case_name
-        self.folder = tempfile.mkdtemp(prefix="tastorun-hostile-")
-        self.tree = os.path.join(self.folder, "tree")
-        self.work = os.path.join(self.tree, "a", "b", "work")
-        self.out = os.path.join(self.tree, "out")
-        os.makedirs(self.work)
-        os.makedirs(self.out)
-        self.programs = []
+    program_class = Program
+    folder_prefix = "tastorun-hostile-"
 
-    def start(self):
-        program = Program(self, len(self.programs))
-        self.programs.append(program)
-        return program
+    def make_work_folder(self):
+        self.tree = os.path.join(self.folder, "tree")
+        work = os.path.join(self.tree, "a", "b", "work")
+        self.out = os.path.join(self.tree, "out")
+        os.makedirs(work)
+        os.makedirs(self.out)
+        return work
 
     def files(self):
         """Every file under the tree, as paths relative to it."""
@@ -464,50 +341,13 @@ class Context:
             elif not program.ended_by_test:
                 program.check_no_sanitizer_report()
 
-    def close(self):
-        for program in self.programs:
-            program.stop()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
-def slug(text):
-    return re.sub(r"[^A-Za-z0-9]+", "-", text).strip("-").lower()
-
 
 def main(cases):
-    """Runs cases, a list of (name, function taking a Context). Arguments:
-    the binary, then the folder for screenshots. Exits 0 only when every case
-    passed."""
-    if len(sys.argv) != 3:
-        sys.exit(f"usage: {sys.argv[0]} TASTORUN_BINARY SCREENSHOT_FOLDER")
-    binary, screenshots = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    check(os.access(binary, os.X_OK), f"no program to test at {binary}")
-    check("DISPLAY" in os.environ, "no X server: run this through with-x-server.sh")
-    script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
-    only = os.environ.get("HOSTILE_CASE")  # for working on one case
-
-    selected = [(name, function) for name, function in cases if not only or only in name]
-    check(selected, f"no case matches HOSTILE_CASE={only!r}")
-    failed = []
-    for name, function in selected:
-        started = time.monotonic()
-        context = Context(binary, screenshots, name)
-        try:
-            function(context)
-            context.finish()
-            print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
-        except BaseException as error:  # noqa: B902 - report and go on with the next case
-            failed.append(name)
-            print(f"FAIL {name} ({time.monotonic() - started:.1f} s): {error}", flush=True)
-            traceback.print_exc()
-            screenshot(os.path.join(screenshots, f"{script}-{slug(name)}.png"))
-            for index, program in enumerate(context.programs):
-                print(f"--- output of program {index}:\n{program.output()}", flush=True)
-            if isinstance(error, KeyboardInterrupt):
-                context.close()
-                raise
-        finally:
-            context.close()
+    """Runs cases, a list of (name, function taking a Context), as the
+    shared run_cases does; HOSTILE_CASE picks cases by name. Exits 0 only
+    when every case passed."""
+    selected, failed = e2e.run_cases(cases, Context, case_variable="HOSTILE_CASE",
+                                     failure_suffix="")
     print(f"{len(selected) - len(failed)} passed, {len(failed)} failed")
     if failed:
         print(f"failed: {', '.join(failed)}")
@@ -550,9 +390,6 @@ class Report:
         expected = [cp1251_line(line).decode("cp1251") for line in text.split("\n")]
         check_equal(self.text_lines, expected, "the report's text")
 
-
-def wait_for_file(path, timeout=WINDOW_TIMEOUT):
-    wait_until(f"the file {path}", lambda: os.path.isfile(path), timeout)
 
 
 def storm_keys(rng, count, pool):

@@ -32,7 +32,7 @@ AFTER = " после"
 
 def close_by_window_manager(program, dialog, what):
     key("alt+F4")
-    program.wait_gone(dialog)
+    program.wait_window_gone(dialog)
     program.check_no_new_dialog([], what=f"after Alt+F4 closed {what}")
     program.back_to_main()
 
@@ -135,7 +135,7 @@ def options(answer):
             expected_folder = context.work
         else:
             key(answer)
-            program.wait_gone(prompt)
+            program.wait_window_gone(prompt)
             program.back_to_main()
             expected_folder = folder
         type_text(AFTER)
@@ -144,7 +144,7 @@ def options(answer):
         key("Return")
         expected = os.path.join(expected_folder, NAME + ".txt")
         wait_for_file(expected)
-        program.wait_gone(dialog)
+        program.wait_window_gone(dialog)
         check_equal(context.files() - before, {os.path.relpath(expected, context.tree)},
                     "files written")
         report = Report(expected)

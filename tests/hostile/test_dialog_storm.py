@@ -95,7 +95,7 @@ def storm(program, dialog, rng):
 
 def close_with_escape(program, dialog):
     key("Escape")
-    program.wait_gone(dialog)
+    program.wait_window_gone(dialog)
     program.check_no_new_dialog([], what="after Escape closed the dialog")
     program.back_to_main()
 

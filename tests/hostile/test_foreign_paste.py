@@ -98,7 +98,7 @@ def paste_after_foreign_copy(case):
             program.check_no_new_dialog([prompt], what=f"after {case.label}")
             type_text(" Фамилия")
             key("Return")
-            program.wait_gone(prompt)
+            program.wait_window_gone(prompt)
             program.wait_active(program.main_window)
             name, text = "Имя Фамилия", "набор"
             program.start_test(text)

@@ -87,7 +87,7 @@ def settle_after_enter(program, dialog):
                    timeout=3)
     except Failure:
         key("Escape")
-        program.wait_gone(dialog)
+        program.wait_window_gone(dialog)
     deadline = time.monotonic() + QUIET_PERIOD
     while time.monotonic() < deadline:
         program.check_running("after Enter in the save dialog")
@@ -96,7 +96,7 @@ def settle_after_enter(program, dialog):
             print("  an error box came up; acknowledged")
             program.wait_active(errors[0])
             key("Return")
-            program.wait_gone(errors[0])
+            program.wait_window_gone(errors[0])
             break
         time.sleep(0.05)
     program.back_to_main()
@@ -123,7 +123,7 @@ def run_case(case):
             else:
                 expected = os.path.normpath(os.path.join(context.work, case.proposed_file))
                 wait_for_file(expected)
-                program.wait_gone(dialog)
+                program.wait_window_gone(dialog)
                 program.back_to_main()
                 check_equal(context.files() - before,
                             {os.path.relpath(expected, context.tree)}, "files written")

@@ -61,7 +61,7 @@ def whole_session(context):
     key("ctrl+a")
     type_text(os.path.join(context.out, "missing", "report.txt"))
     key("Return")
-    program.wait_gone(dialog)
+    program.wait_window_gone(dialog)
     error_box = wait_until("the error box", lambda: [
         w for w in program.windows(MAIN_TITLE) if w != program.main_window])[0]
     program.wait_active(error_box)
@@ -79,7 +79,7 @@ def whole_session(context):
     second_path = os.path.join(context.out, "second.txt")
     type_text(second_path)
     key("Return")
-    program.wait_gone(dialog)
+    program.wait_window_gone(dialog)
     wait_for_file(second_path)
     program.back_to_main()
     Report(second_path).check_text("Съешь же ещё этих мягких 𝄞 булок\nвторая строка")
