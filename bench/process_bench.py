@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Whole-process benchmarks: Tastorun against a bare Qt Widgets program.
+
+On a virtual X server of its own (Xvfb with openbox), for each program:
+
+- start-up: from starting the process to its "Name" prompt being viewable,
+  the median of several runs, the two programs taking turns; the CPU time
+  the process had used by then; and the time to its main window, which the
+  prompt follows once the window manager has activated the window;
+- resident memory (VmRSS) when the prompt is shown and after start-up (the
+  prompt answered, the main window idle for a second);
+- CPU used over a stretch of seconds with the window open, the clock
+  running and no input (utime + stime from /proc/PID/stat, and the run time
+  of all threads from /proc/PID/task/*/schedstat, which is exact to the
+  nanosecond where stat counts whole clock ticks);
+- resident memory after 1 MiB of text has been pasted into the editor (the
+  outcome of every try at the paste is kept: a program that died in one is
+  started again).
+
+Nothing is asserted: the figures go to a JSON file for summarize.py.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+class Failure(Exception):
+    pass
+
+
+def rss_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise Failure(f"no VmRSS for process {pid}")
+
+
+def cpu_seconds(pid):
+    """(utime + stime from stat in seconds, schedstat run time of all threads in seconds)"""
+    with open(f"/proc/{pid}/stat") as stat:
+        # The command name may hold spaces; the fields after it don't.
+        fields = stat.read().rsplit(")", 1)[1].split()
+    ticks = int(fields[11]) + int(fields[12])
+    run_ns = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                run_ns += int(schedstat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return ticks / CLOCK_TICKS, run_ns / 1e9
+
+
+def sample_text(characters):
+    """Russian prose in paragraphs of about 500 characters, as the in-process cases use."""
+    words = ("быстро печатает текст, который видит на экране и считает знаки. Каждое утро "
+             "мы пишем письма друзьям, а вечером читаем книги. Скорость растёт с практикой.").split()
+    parts, size, paragraph, word = [], 0, 0, 0
+    while size < characters:
+        nxt = words[word % len(words)]
+        word += 1 + (word // len(words)) % 5
+        paragraph += len(nxt) + 1
+        end = "\n" if paragraph >= 500 else " "
+        if end == "\n":
+            paragraph = 0
+        parts.append(nxt + end)
+        size += len(nxt) + 1
+    return "".join(parts)[:characters]
+
+
+class Desktop:
+    """Xvfb and openbox, started here and stopped at the end."""
+
+    def __init__(self, probe, workdir):
+        self.probe = probe
+        self.workdir = workdir
+        self.processes = []
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
+        os.close(write_end)
+        self.processes.append(xvfb)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or xvfb.poll() is not None:
+                raise Failure("Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise Failure("Xvfb did not say its display")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+
+        self.runtime = tempfile.mkdtemp(prefix="runtime-", dir=workdir)
+        os.chmod(self.runtime, 0o700)
+        self.env = dict(os.environ)
+        self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8",
+                         "XDG_RUNTIME_DIR": self.runtime})
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+        self.processes.append(subprocess.Popen(
+            ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(workdir, "openbox.log"), "w")))
+        result = subprocess.run([probe, "wait-wm", "20"], env=self.env, capture_output=True, text=True)
+        if result.stdout.strip() != "ok":
+            raise Failure("openbox did not start")
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def watch(self, title, seconds, gone=False):
+        """A probe waiting for a viewable window titled title (or for none); returns the process once it listens."""
+        args = [self.probe, "wait-window", title, str(seconds)] + (["gone"] if gone else [])
+        watcher = subprocess.Popen(args, env=self.env, stdout=subprocess.PIPE, text=True)
+        if watcher.stdout.readline().strip() != "ready":
+            raise Failure("the window probe did not start")
+        return watcher
+
+    @staticmethod
+    def seen(watcher):
+        """(CLOCK_MONOTONIC time, window id) from a watcher, or None on a time-out."""
+        words = watcher.stdout.readline().split()
+        watcher.wait()
+        if len(words) != 2:
+            return None
+        return float(words[0]), words[1]
+
+    def wait_window(self, title, seconds, gone=False):
+        return self.seen(self.watch(title, seconds, gone))
+
+
+class Program:
+    def __init__(self, name, path, main_title):
+        self.name = name
+        self.path = path
+        self.main_title = main_title
+
+
+class Running:
+    """One run of a program on the desktop, from start to the prompt answered."""
+
+    def __init__(self, desktop, program, log_file):
+        self.desktop = desktop
+        self.program = program
+        main_watcher = desktop.watch(program.main_title, 30)
+        watcher = desktop.watch("Name", 30)
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([program.path], env=desktop.env, stdout=subprocess.DEVNULL,
+                                        stderr=log_file, cwd=desktop.workdir)
+        seen = desktop.seen(watcher)
+        main_seen = desktop.seen(main_watcher)
+        if seen is None or main_seen is None:
+            self.stop()
+            raise Failure(f"{program.name}: no main window and Name prompt within 30 s")
+        self.prompt_shown, self.prompt_window = seen
+        self.main_shown, self.main_window = main_seen
+        self.rss_prompt_kb = rss_kb(self.process.pid)
+        # CPU time to the prompt: less disturbed than the wall time by other
+        # work on a shared machine.
+        self.cpu_prompt_ms = cpu_seconds(self.process.pid)[1] * 1000
+
+    def startup_ms(self):
+        return (self.prompt_shown - self.started) * 1000
+
+    def main_window_ms(self):
+        return (self.main_shown - self.started) * 1000
+
+    def answer_prompt(self):
+        for _ in range(3):
+            try:
+                self.desktop.xdotool("windowactivate", "--sync", self.prompt_window)
+            except subprocess.SubprocessError:
+                pass
+            self.desktop.xdotool("key", "Return")
+            if self.desktop.wait_window("Name", 3, gone=True) is not None:
+                return
+        raise Failure(f"{self.program.name}: the Name prompt did not close")
+
+    def activate_main_window(self):
+        try:
+            self.desktop.xdotool("windowactivate", "--sync", self.main_window)
+        except subprocess.SubprocessError:
+            pass  # the keys that follow show whether it had the focus anyway
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        # Until its windows are gone, so the next run starts on an empty desktop.
+        self.desktop.wait_window("Name", 5, gone=True)
+        self.desktop.wait_window(self.program.main_title, 5, gone=True)
+
+
+def wait_quiet(pid, seconds=30):
+    """Until the process has used under 5 ms of CPU in each of two half-seconds in a
+    row, waiting a second first so that work it has yet to begin is not missed."""
+    time.sleep(1)
+    deadline = time.monotonic() + seconds
+    before, quiet = cpu_seconds(pid)[1], 0
+    while time.monotonic() < deadline and quiet < 2:
+        time.sleep(0.5)
+        now = cpu_seconds(pid)[1]
+        quiet = quiet + 1 if now - before < 0.005 else 0
+        before = now
+
+
+def paste(desktop, run, text_file, outcomes):
+    """Pastes the file's text into the focused editor; returns the bytes handed over, or
+    None when the program died meanwhile. Each try's outcome goes onto `outcomes`."""
+    for _ in range(5):
+        offer = subprocess.Popen([desktop.probe, "offer-clipboard", text_file, "3", "after-clear"],
+                                 env=desktop.env, stdout=subprocess.PIPE, text=True)
+        owned = offer.stdout.readline().strip()
+        if owned != "owned":
+            offer.wait()
+            outcomes.append(owned or "no answer")
+            time.sleep(0.3)
+            continue
+        desktop.xdotool("key", "ctrl+v")
+        words = offer.stdout.readline().split()
+        offer.wait()
+        time.sleep(0.2)
+        if run.process.poll() is not None:
+            outcomes.append(f"{' '.join(words)}, then the program died (status {run.process.returncode})")
+            return None
+        outcomes.append(" ".join(words) or "no answer")
+        if len(words) == 2 and words[0] == "served":
+            wait_quiet(run.process.pid)
+            return int(words[1])
+        # "lost": the program emptied the clipboard before it asked for the
+        # text; give the key time to be handled before offering again.
+        time.sleep(1)
+    return None
+
+
+def start_test(desktop, program, log_file):
+    """A run with the prompt answered and the typing test started."""
+    run = Running(desktop, program, log_file)
+    try:
+        run.answer_prompt()
+        run.activate_main_window()
+        # Tastorun's Start button has the focus: Space starts the clock and
+        # moves the focus to the editor. In the bare program the editor has
+        # it and takes a space.
+        desktop.xdotool("key", "space")
+        time.sleep(1)
+    except BaseException:
+        run.stop()
+        raise
+    return run
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--tastorun", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--probe", required=True, help="tastorun_bench_x11")
+    parser.add_argument("--out", required=True, help="where the JSON figures go")
+    parser.add_argument("--runs", type=int, default=10, help="start-ups of each program")
+    parser.add_argument("--cpu-seconds", type=float, default=10)
+    parser.add_argument("--text-characters", type=int, default=1024 * 1024)
+    args = parser.parse_args()
+
+    for tool in ("Xvfb", "openbox", "xdotool"):
+        if shutil.which(tool) is None:
+            raise Failure(f"{tool} is not installed (scripts/setup installs it)")
+
+    programs = [Program("tastorun", os.path.abspath(args.tastorun), "Tastorun"),
+                Program("bare", os.path.abspath(args.bare), "Bare")]
+    results = {"runs": args.runs, "cpu_seconds": args.cpu_seconds, "text_characters": args.text_characters,
+               "startup_ms": {}, "startup_cpu_ms": {}, "main_window_ms": {}, "rss_prompt_kb": {},
+               "rss_started_kb": {}, "cpu_percent_stat": {}, "cpu_percent_schedstat": {}, "rss_before_text_kb": {}, "rss_text_kb": {},
+               "pasted_bytes": {}, "paste_outcomes": {}}
+    for program in programs:
+        for key in ("startup_ms", "startup_cpu_ms", "main_window_ms", "rss_prompt_kb", "rss_started_kb"):
+            results[key][program.name] = []
+
+    workdir = tempfile.mkdtemp(prefix="tastorun-process-bench-")
+    desktop = Desktop(os.path.abspath(args.probe), workdir)
+    try:
+        with open(os.path.join(workdir, "programs.log"), "w") as program_log:
+            # A run of each first, unmeasured, so that both start from a warm
+            # file cache.
+            for program in programs:
+                run = Running(desktop, program, program_log)
+                run.stop()
+
+            log(f"start-up and memory: {args.runs} runs of each program, taking turns")
+            for _ in range(args.runs):
+                for program in programs:
+                    run = Running(desktop, program, program_log)
+                    try:
+                        results["startup_ms"][program.name].append(run.startup_ms())
+                        results["rss_prompt_kb"][program.name].append(run.rss_prompt_kb)
+                        results["startup_cpu_ms"][program.name].append(run.cpu_prompt_ms)
+                        results["main_window_ms"][program.name].append(run.main_window_ms())
+                        run.answer_prompt()
+                        time.sleep(1)
+                        results["rss_started_kb"][program.name].append(rss_kb(run.process.pid))
+                    finally:
+                        run.stop()
+
+            text_file = os.path.join(workdir, "text.txt")
+            with open(text_file, "w", encoding="utf-8") as text:
+                text.write(sample_text(args.text_characters))
+
+            for program in programs:
+                log(f"idle CPU over {args.cpu_seconds:g} s and memory with text: {program.name}")
+                run = start_test(desktop, program, program_log)
+                try:
+                    pid = run.process.pid
+                    stat0, sched0 = cpu_seconds(pid)
+                    wall0 = time.monotonic()
+                    time.sleep(args.cpu_seconds)
+                    stat1, sched1 = cpu_seconds(pid)
+                    wall = time.monotonic() - wall0
+                    results["cpu_percent_stat"][program.name] = (stat1 - stat0) / wall * 100
+                    results["cpu_percent_schedstat"][program.name] = (sched1 - sched0) / wall * 100
+
+                    # A program that dies in the paste is started again.
+                    results["rss_before_text_kb"][program.name] = rss_kb(pid)
+                    outcomes = []
+                    pasted = paste(desktop, run, text_file, outcomes)
+                    for _ in range(3):
+                        if pasted is not None:
+                            break
+                        if run.process.poll() is None:
+                            break
+                        run.stop()
+                        run = start_test(desktop, program, program_log)
+                        results["rss_before_text_kb"][program.name] = rss_kb(run.process.pid)
+                        pasted = paste(desktop, run, text_file, outcomes)
+                    results["paste_outcomes"][program.name] = outcomes
+                    if pasted is None:
+                        raise Failure(f"{program.name}: the text could not be pasted: {'; '.join(outcomes)}")
+                    results["pasted_bytes"][program.name] = pasted
+                    results["rss_text_kb"][program.name] = rss_kb(run.process.pid)
+                finally:
+                    run.stop()
+    finally:
+        desktop.close()
+
+    with open(args.out, "w") as out:
+        json.dump(results, out, indent=2)
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except (Failure, OSError, subprocess.SubprocessError) as failure:
+        print(f"process_bench: {failure}", file=sys.stderr)
+        sys.exit(1)
