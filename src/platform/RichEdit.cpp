@@ -8,6 +8,8 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace platform {
 
 RichEdit::RichEdit(Form& owner)
@@ -29,9 +31,21 @@ std::string RichEdit::text() const
 {
     // The raw text keeps characters such as the no-break space that
     // toPlainText() would turn into others; only the breaks become CR LF.
-    QString text = editor_->document()->toRawText();
-    text.replace(QChar(QChar::ParagraphSeparator), QLatin1String("\r\n"));
-    text.replace(QChar(QChar::LineSeparator), QLatin1String("\r\n"));
+    const QString raw = editor_->document()->toRawText();
+    const auto isBreak = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    };
+    const qsizetype breaks = std::count_if(raw.begin(), raw.end(), isBreak);
+    QString text(raw.size() + breaks, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const QChar c : raw) {
+        if (isBreak(c)) {
+            *out++ = QLatin1Char('\r');
+            *out++ = QLatin1Char('\n');
+        } else {
+            *out++ = c;
+        }
+    }
     return text.toStdString();
 }
 

@@ -8,7 +8,11 @@ namespace platform {
 
 std::string StringList::bytes() const
 {
+    std::size_t size = 0;
+    for (const std::string& line : lines_)
+        size += line.size() + 2;
     std::string text;
+    text.reserve(size);
     for (const std::string& line : lines_) {
         text += line;
         text += "\r\n";

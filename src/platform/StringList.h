@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -10,7 +11,7 @@ namespace platform {
 // line followed by CR LF.
 class StringList {
 public:
-    void add(const std::string& line) { lines_.push_back(line); }
+    void add(std::string line) { lines_.push_back(std::move(line)); }
     const std::vector<std::string>& lines() const { return lines_; }
 
     // The bytes saveToFile() writes.
