@@ -83,8 +83,8 @@ void Form::setTabOrder(std::initializer_list<Control*> controls)
 int Form::menuBarHeight() const
 {
     const QMenuBar* bar = window_->menuBar();
-    return bar->heightForWidth(window_->width()) > 0 ? bar->heightForWidth(window_->width())
-                                                     : bar->sizeHint().height();
+    const int wrapped = bar->heightForWidth(window_->width());
+    return wrapped > 0 ? wrapped : bar->sizeHint().height();
 }
 
 int Form::left() const { return window_->frameGeometry().x(); }
