@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -58,8 +60,16 @@ MessageWindow::MessageWindow(const MessageRequest& request, QWidget* parent)
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setObjectName(QStringLiteral("messageText"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        text->setMaximumWidth(screen->availableGeometry().width() / 2);
+    // Lines wrap only where they would be wider than half the screen; a
+    // wrapping QLabel would otherwise pick a narrow column of its own.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int halfScreen = screen->availableGeometry().width() / 2;
+        int widest = 0;
+        for (const QString& line : text->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, text->fontMetrics().horizontalAdvance(line));
+        text->setMinimumWidth(std::min(widest + 1, halfScreen));
+        text->setMaximumWidth(halfScreen);
+    }
 
     auto* message = new QHBoxLayout;
     message->addWidget(icon);

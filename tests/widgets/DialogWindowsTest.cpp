@@ -8,7 +8,9 @@
 #include "platform/QtDialogHost.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -102,6 +104,30 @@ TEST(MessageWindow, ShowsTheCaptionsAndTextAsGiven)
     EXPECT_LT(window.button(B::Yes)->x(), window.button(B::No)->x());
     EXPECT_LT(window.button(B::No)->x(), window.button(B::OK)->x());
     EXPECT_LT(window.button(B::OK)->x(), window.button(B::Cancel)->x());
+}
+
+TEST(MessageWindow, WrapsOnlyLinesWiderThanHalfTheScreen)
+{
+    const int halfScreen = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+    for (const QString& text : {QStringLiteral("Вы действительно хотите создать новый файл?"),
+                                QString(400, QLatin1Char('w')).replace(QLatin1Char('w'), "word ")}) {
+        platform::MessageWindow window(MessageDialog::request(text.toStdString(), MessageKind::Confirmation,
+                                                              {B::Yes, B::No}));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QLabel* label = window.findChild<QLabel*>("messageText");
+        const int lineHeight = label->fontMetrics().lineSpacing();
+        const bool fitsOnOneLine = label->fontMetrics().horizontalAdvance(text) < halfScreen;
+        EXPECT_LE(label->width(), halfScreen);
+        // The height the text needs at the width it was given (the row may
+        // stretch the label itself to the icon's height).
+        const int textHeight = label->heightForWidth(label->width());
+        if (fitsOnOneLine) {
+            EXPECT_LT(textHeight, 2 * lineHeight) << "a short line was wrapped";
+        } else {
+            EXPECT_GE(textHeight, 2 * lineHeight) << "a long line was not wrapped";
+        }
+    }
 }
 
 TEST(MessageWindow, IsApplicationModal)
