@@ -299,36 +299,22 @@ private:
             v.whileErrorBoxOpen = script;
             variants.push_back(v);
         }
-        for (std::size_t a = 0; a < step.messages.size(); ++a) {
-            std::vector<Script> options;
-            Script current = step.messages[a].whileOpen;
-            simpler(current, options);
-            for (const Script& script : options) {
-                Step v = step;
-                v.messages[a].whileOpen = script;
-                variants.push_back(v);
+        // Each answered dialog's while-open script, made simpler one at a time.
+        const auto simplerScripts = [&](auto answers) {
+            for (std::size_t a = 0; a < (step.*answers).size(); ++a) {
+                std::vector<Script> options;
+                Script current = (step.*answers)[a].whileOpen;
+                simpler(current, options);
+                for (const Script& script : options) {
+                    Step v = step;
+                    (v.*answers)[a].whileOpen = script;
+                    variants.push_back(v);
+                }
             }
-        }
-        for (std::size_t a = 0; a < step.inputs.size(); ++a) {
-            std::vector<Script> options;
-            Script current = step.inputs[a].whileOpen;
-            simpler(current, options);
-            for (const Script& script : options) {
-                Step v = step;
-                v.inputs[a].whileOpen = script;
-                variants.push_back(v);
-            }
-        }
-        for (std::size_t a = 0; a < step.saves.size(); ++a) {
-            std::vector<Script> options;
-            Script current = step.saves[a].whileOpen;
-            simpler(current, options);
-            for (const Script& script : options) {
-                Step v = step;
-                v.saves[a].whileOpen = script;
-                variants.push_back(v);
-            }
-        }
+        };
+        simplerScripts(&Step::messages);
+        simplerScripts(&Step::inputs);
+        simplerScripts(&Step::saves);
         return variants;
     }
 
