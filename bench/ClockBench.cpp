@@ -7,6 +7,7 @@
 #include "Tastorun.h"
 
 #include "platform/Application.h"
+#include "platform/QtHandles.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -123,7 +124,7 @@ void tickAfterResize(benchmark::State& state, bool resize)
     }
     window.setText(bench::kilobyte);
     TForm1& form = window.form();
-    QMainWindow* qtWindow = form.window();
+    QMainWindow* qtWindow = platform::windowOf(form);
     const QSize original = qtWindow->size();
     const QSize sizes[] = {original, original + QSize(160, 120)};
     const bool withEvents = state.range(0) != 0;

@@ -5,6 +5,7 @@
 
 #include "platform/Application.h"
 #include "platform/EditorWidget.h"
+#include "platform/QtHandles.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -190,7 +191,7 @@ MainWindow::MainWindow()
     form_->show();
     // Its first activation asks for the name, which QuietDialogs answers.
     const QDeadlineTimer deadline(5000);
-    while (!form_->window()->isActiveWindow() && !deadline.hasExpired()) {
+    while (!platform::windowOf(*form_)->isActiveWindow() && !deadline.hasExpired()) {
         settle();
         QThread::msleep(1);
     }
@@ -201,7 +202,7 @@ MainWindow::~MainWindow() = default;
 
 platform::EditorWidget& MainWindow::editor()
 {
-    return *static_cast<platform::EditorWidget*>(form_->RichEdit1.widget());
+    return *static_cast<platform::EditorWidget*>(platform::widgetOf(form_->RichEdit1));
 }
 
 std::string MainWindow::start(std::int32_t seconds)
@@ -210,7 +211,7 @@ std::string MainWindow::start(std::int32_t seconds)
     form_->Button1Click();
     ElapsedSeconds = seconds;
     settle();
-    if (!form_->window()->isActiveWindow())
+    if (!platform::windowOf(*form_)->isActiveWindow())
         return "the main window is not active";
     if (QApplication::focusWidget() != &editor())
         return "the editor does not have the focus";
@@ -240,13 +241,13 @@ qsizetype MainWindow::length() const
 {
     if (plain_ != nullptr && plain_->isVisible())
         return lengthOf(*plain_);
-    return lengthOf(*static_cast<platform::EditorWidget*>(form_->RichEdit1.widget()));
+    return lengthOf(*static_cast<platform::EditorWidget*>(platform::widgetOf(form_->RichEdit1)));
 }
 
 QPlainTextEdit& MainWindow::usePlainEditor()
 {
     if (plain_ == nullptr) {
-        plain_ = new QPlainTextEdit(form_->clientArea());
+        plain_ = new QPlainTextEdit(platform::clientAreaOf(*form_));
         plain_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         plain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "MessageDialog.h"
 #include "QtDialogHost.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -39,11 +40,11 @@ Application::Application()
     loadQtTranslations(QLocale());
 }
 
-bool Application::loadQtTranslations(const QLocale& locale)
+bool loadQtTranslations(const QLocale& locale)
 {
     // Qt's own dialogs, such as the file dialog, speak the user's language.
     // The program's texts and its message boxes' buttons are not translated.
-    auto* translator = new QTranslator(qt_.get());
+    auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;

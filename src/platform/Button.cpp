@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "QtHandles.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -32,7 +33,7 @@ protected:
 } // namespace
 
 Button::Button(Form& owner)
-    : Control(new PushButton(owner.clientArea()))
+    : Control(new PushButton(clientAreaOf(owner)))
     , button_(static_cast<QPushButton*>(widget()))
 {
     button_->setAutoDefault(false);

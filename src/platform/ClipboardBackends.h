@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Control.h"
 
+#include "QtHandles.h"
+
 #include <QWidget>
 
 namespace platform {
@@ -9,6 +11,8 @@ Control::Control(QWidget* widget)
     : widget_(widget)
 {
 }
+
+QWidget* widgetOf(const Control& control) { return control.widget_; }
 
 int Control::left() const { return widget_->x(); }
 int Control::top() const { return widget_->y(); }

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Control.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -75,7 +76,7 @@ void Form::setTabOrder(std::initializer_list<Control*> controls)
     const Control* previous = nullptr;
     for (const Control* control : controls) {
         if (previous != nullptr)
-            QWidget::setTabOrder(previous->widget(), control->widget());
+            QWidget::setTabOrder(widgetOf(*previous), widgetOf(*control));
         previous = control;
     }
 }
@@ -122,7 +123,7 @@ void Form::windowActivated()
     Application::instance().dispatch(onActivate);
 }
 
-QWidget* Form::clientArea() const { return client_; }
-QMainWindow* Form::window() const { return window_.get(); }
+QWidget* clientAreaOf(const Form& form) { return form.client_; }
+QMainWindow* windowOf(const Form& form) { return form.window_.get(); }
 
 } // namespace platform

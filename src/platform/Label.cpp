@@ -2,13 +2,14 @@
 #include "Label.h"
 
 #include "Form.h"
+#include "QtHandles.h"
 
 #include <QLabel>
 
 namespace platform {
 
 Label::Label(Form& owner)
-    : Control(new QLabel(owner.clientArea()))
+    : Control(new QLabel(clientAreaOf(owner)))
     , label_(static_cast<QLabel*>(widget()))
 {
     label_->setTextFormat(Qt::PlainText);

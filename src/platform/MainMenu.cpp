@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "QtHandles.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -26,7 +27,7 @@ QKeySequence keySequence(ShortCut shortCut)
 } // namespace
 
 MenuItem::MenuItem(Form& owner)
-    : action_(new QAction(owner.window()))
+    : action_(new QAction(windowOf(owner)))
 {
     // Queued, so the command runs once the menu bar has left keyboard mode:
     // a dialog it opens would otherwise hand the focus back to the bar when
@@ -35,6 +36,8 @@ MenuItem::MenuItem(Form& owner)
         action_, &QAction::triggered, action_,
         [this] { Application::instance().dispatch(onClick); }, Qt::QueuedConnection);
 }
+
+QAction* actionOf(const MenuItem& item) { return item.action_; }
 
 std::string MenuItem::caption() const
 {
@@ -55,7 +58,7 @@ void MainMenu::define(const std::vector<Entry>& entries)
 {
     // The menu bar takes room from the client area; keep the outer height.
     const int height = owner_.height();
-    QMenuBar* bar = owner_.window()->menuBar();
+    QMenuBar* bar = windowOf(owner_)->menuBar();
     for (const Entry& entry : entries) {
         QAction* action = entry.item->action_;
         action->setText(QString::fromStdString(entry.caption));

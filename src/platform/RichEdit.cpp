@@ -5,6 +5,7 @@
 #include "CharacterCount.h"
 #include "EditorWidget.h"
 #include "Form.h"
+#include "QtHandles.h"
 
 #include <QTextDocument>
 
@@ -13,7 +14,7 @@
 namespace platform {
 
 RichEdit::RichEdit(Form& owner)
-    : Control(new EditorWidget(owner.clientArea()))
+    : Control(new EditorWidget(clientAreaOf(owner)))
     , editor_(static_cast<EditorWidget*>(widget()))
 {
     editor_->characterKey = [this] { Application::instance().dispatch(onKeyPress); };

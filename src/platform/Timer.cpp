@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "QtHandles.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -19,7 +20,7 @@ void Timer::setDrivenByHand(bool byHand)
 }
 
 Timer::Timer(Form& owner)
-    : timer_(new QTimer(owner.window()))
+    : timer_(new QTimer(windowOf(owner)))
 {
     // A coarse timer may drift by up to 5% a tick, and the seconds shown are
     // counted in ticks.

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FileWriter.h"
+#include "platform/QtHandles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -249,7 +250,7 @@ void ProgramUnderTest::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers, con
 {
     // Keys go to the editor as a user who has clicked into it types them;
     // Tab may have taken the focus elsewhere since.
-    QWidget* editor = form_->RichEdit1.widget();
+    QWidget* editor = platform::widgetOf(form_->RichEdit1);
     if (!editor->hasFocus())
         editor->setFocus();
     QTest::sendKeyEvent(QTest::Press, editor, key, text, modifiers);
@@ -266,7 +267,7 @@ void ProgramUnderTest::take(const Step& step)
         TickCount = step.startTicks;
         ElapsedSeconds = step.startSeconds;
         form_->show();
-        (void)QTest::qWaitForWindowActive(form_->window());
+        (void)QTest::qWaitForWindowActive(platform::windowOf(*form_));
         break;
     case Step::Kind::Start: form_->Button1.click(); break;
     case Step::Kind::Finish: form_->Button2.click(); break;
@@ -286,7 +287,7 @@ void ProgramUnderTest::take(const Step& step)
     case Step::Kind::InputMethod: {
         QInputMethodEvent commit;
         commit.setCommitString(QString::fromStdString(step.text));
-        QApplication::sendEvent(form_->RichEdit1.widget(), &commit);
+        QApplication::sendEvent(platform::widgetOf(form_->RichEdit1), &commit);
         break;
     }
     case Step::Kind::New:
@@ -316,7 +317,7 @@ void ProgramUnderTest::take(const Step& step)
 
 std::pair<std::int64_t, std::int64_t> ProgramUnderTest::caret() const
 {
-    const auto* editor = static_cast<const QPlainTextEdit*>(form_->RichEdit1.widget());
+    const auto* editor = static_cast<const QPlainTextEdit*>(platform::widgetOf(form_->RichEdit1));
     const QTextCursor cursor = editor->textCursor();
     const QString raw = editor->document()->toRawText();
     const auto characters = [&raw](int units) { return static_cast<std::int64_t>(raw.left(units).toUcs4().size()); };

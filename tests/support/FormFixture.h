@@ -9,6 +9,7 @@
 #include "Tastorun.h"
 
 #include "platform/Application.h"
+#include "platform/QtHandles.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -70,7 +71,7 @@ protected:
     {
         dialogs->answerInput(std::move(name));
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(platform::windowOf(*form)));
     }
 
     void open() { openWith("Иван Петров"); }
@@ -81,7 +82,7 @@ protected:
             form->Timer1.fire();
     }
 
-    QWidget* editor() const { return form->RichEdit1.widget(); }
+    QWidget* editor() const { return platform::widgetOf(form->RichEdit1); }
 
     // A key with the text the keyboard delivers with it.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -2,6 +2,7 @@
 // The layout follows the window's size at each tick, and the window can't
 // stay smaller than its minimum.
 #include "FormFixture.h"
+#include "platform/QtHandles.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ TEST_F(Layout, RowOfFiguresAndButtonsStaysInsideTheClientAreaAtTheMinimum)
     form->setWidth(605);
     form->setHeight(110);
     tick(1);
-    const QRect client = form->clientArea()->rect();
+    const QRect client = platform::clientAreaOf(*form)->rect();
     for (const platform::Control* control : std::initializer_list<const platform::Control*>{
              &form->Label1, &form->Label2, &form->Label3, &form->Button1, &form->Button2})
-        EXPECT_TRUE(client.contains(control->widget()->geometry()));
+        EXPECT_TRUE(client.contains(platform::widgetOf(*control)->geometry()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The name prompt at the first activation, and the window as defined.
 #include "FormFixture.h"
+#include "platform/QtHandles.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -49,8 +50,8 @@ TEST_F(StartUp, ThePromptComesOnlyAtTheFirstActivation)
     other.show();
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QApplication::setActiveWindow(form->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    QApplication::setActiveWindow(platform::windowOf(*form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(platform::windowOf(*form)));
     EXPECT_EQ(dialogs->shown().size(), 1U);
 }
 
@@ -58,7 +59,7 @@ TEST_F(StartUp, TheTimerRunsWhileThePromptIsOpen)
 {
     dialogs->answerInput("x", [this] { tick(3); });
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(platform::windowOf(*form)));
     EXPECT_EQ(TickCount, 3);
     EXPECT_EQ(clipboard->clears(), 3);
     EXPECT_EQ(ElapsedSeconds, 0);
@@ -70,8 +71,8 @@ TEST_F(StartUp, TheWindowIsAsDefined)
     EXPECT_EQ(form->caption(), "Tastorun");
     EXPECT_EQ(form->width(), 625);
     EXPECT_EQ(form->height(), 446);
-    EXPECT_FALSE(form->window()->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(form->window()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(platform::windowOf(*form)->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(platform::windowOf(*form)->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     struct Expected {
         const platform::Control& control;
@@ -115,11 +116,11 @@ TEST_F(StartUp, TheFullLayoutFitsInsideTheClientArea)
 {
     open();
     tick(1);
-    const QWidget* client = form->clientArea();
+    const QWidget* client = platform::clientAreaOf(*form);
     for (const platform::Control* control :
          std::initializer_list<const platform::Control*>{&form->RichEdit1, &form->Label1, &form->Label3,
                                                          &form->Button1, &form->Button2}) {
-        const QRect r = control->widget()->geometry();
+        const QRect r = platform::widgetOf(*control)->geometry();
         EXPECT_TRUE(client->rect().contains(r)) << "a control reaches outside the client area";
     }
 }
@@ -144,11 +145,11 @@ TEST_F(StartUp, AScreenReaderHearsEachFigureWithItsCaption)
     form->Button1.click();
     tick(9);
     type("ab");
-    EXPECT_EQ(form->Label1.widget()->accessibleName(), "Количество знаков: 1");
-    EXPECT_EQ(form->Label2.widget()->accessibleName(), "Время (сек): 1");
-    EXPECT_EQ(form->Label3.widget()->accessibleName(), "Результат (зн/мин): 60");
-    EXPECT_EQ(form->RichEdit1.widget()->accessibleName(), "Текст для набора");
-    EXPECT_EQ(form->Button2.widget()->accessibleName(), "Финиш");
+    EXPECT_EQ(platform::widgetOf(form->Label1)->accessibleName(), "Количество знаков: 1");
+    EXPECT_EQ(platform::widgetOf(form->Label2)->accessibleName(), "Время (сек): 1");
+    EXPECT_EQ(platform::widgetOf(form->Label3)->accessibleName(), "Результат (зн/мин): 60");
+    EXPECT_EQ(platform::widgetOf(form->RichEdit1)->accessibleName(), "Текст для набора");
+    EXPECT_EQ(platform::widgetOf(form->Button2)->accessibleName(), "Финиш");
 }
 
 } // namespace

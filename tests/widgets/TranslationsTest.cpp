@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/MessageDialog.h"
 #include "platform/MessageWindow.h"
+#include "platform/QtHandles.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -38,7 +39,7 @@ protected:
 TEST_P(Language, TranslatesQtsDialogsButNotTheProgramsButtons)
 {
     const QLocale locale(QLatin1String(GetParam().locale));
-    const bool loaded = platform::Application::instance().loadQtTranslations(locale);
+    const bool loaded = platform::loadQtTranslations(locale);
     if (locale.language() == QLocale::Russian) {
         EXPECT_TRUE(loaded) << "Qt's Russian translations are not installed";
     }

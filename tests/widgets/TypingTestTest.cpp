@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start, Finish, the clock and the live figures.
 #include "FormFixture.h"
+#include "platform/QtHandles.h"
 
 #include <QPlainTextEdit>
 
@@ -81,7 +82,7 @@ TEST_P(StartKey, OnTheFocusedStartButtonStarts)
 {
     open();
     ASSERT_TRUE(form->Button1.hasFocus());
-    QTest::keyClick(form->Button1.widget(), GetParam().key);
+    QTest::keyClick(platform::widgetOf(form->Button1), GetParam().key);
     EXPECT_EQ(state(), typing);
 }
 

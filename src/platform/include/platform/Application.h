@@ -7,7 +7,6 @@
 #include <vector>
 
 class QApplication;
-class QLocale;
 
 namespace platform {
 
@@ -33,10 +32,6 @@ public:
 
     // Ties the windows to the desktop entry (and so its icon) of this id.
     void setDesktopEntry(const std::string& applicationId);
-
-    // Loads Qt's translations of its own dialogs for the locale; false when
-    // there are none. The user's locale is loaded at start.
-    bool loadQtTranslations(const QLocale& locale);
 
     // The first form created becomes the main window.
     template <class F>

@@ -35,10 +35,9 @@ public:
 
     std::function<void()> onClick;
 
-    QAction* action() const { return action_; }
-
 private:
     friend class MainMenu;
+    friend QAction* actionOf(const MenuItem& item);
     QAction* action_;
     ShortCut shortCut_;
 };

@@ -63,11 +63,10 @@ public:
     // shown, or if it starts minimised, when it is first restored.
     std::function<void()> onActivate;
 
-    QWidget* clientArea() const;
-    QMainWindow* window() const;
-
 private:
     friend class FormWindow;
+    friend QMainWindow* windowOf(const Form& form);
+    friend QWidget* clientAreaOf(const Form& form);
     void windowActivated();
     int menuBarHeight() const;
 

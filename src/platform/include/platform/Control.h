@@ -41,13 +41,13 @@ public:
     void setFocus();
     bool hasFocus() const;
 
-    QWidget* widget() const { return widget_; }
-
 protected:
     explicit Control(QWidget* widget);
     ~Control() = default;
+    QWidget* widget() const { return widget_; }
 
 private:
+    friend QWidget* widgetOf(const Control& control);
     QWidget* widget_;
 };
 
