@@ -2,6 +2,7 @@
 // Saving the report when the filesystem gets in the way, made for real: a
 // full disk, a folder that goes away, names at and past the length limit.
 #include "FormFixture.h"
+#include "RowName.h"
 
 #include "platform/Windows1251.h"
 
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTargetCase{"NameTooLong", [](const QString& f) { return f + "/" + QString(252, 'n') + ".txt"; }},
         BadTargetCase{"CyrillicNameTooLong",
                       [](const QString& f) { return f + "/" + QString(126, QChar(0x0436)) + ".txt"; }}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 struct LongNameCase {
     const char* name;
@@ -175,7 +176,7 @@ TEST_P(NameAtTheLimit, SavesAndReplacesLikeAnyOther)
 INSTANTIATE_TEST_SUITE_P(Names, NameAtTheLimit,
                          ::testing::Values(LongNameCase{"Latin", QString(251, 'a') + ".txt"},
                                            LongNameCase{"Cyrillic", QString(125, QChar(0x0436)) + "a.txt"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 TEST_F(SaveFaults, AMegabyteReportHasOneBytePerCharacterAndCrLfBreaks)
 {

@@ -7,6 +7,7 @@
 //   model_check_tests --gtest_filter='ModelSoak.*'
 #include "ModelCheck.h"
 #include "ReferenceModel.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"TabTypesNothingWhenThereIsNowhereToMoveTheFocus",
                   {open("€ № «»"), start(), newFile().answer(Gesture::Yes).answer(Gesture::No), finish(), start(),
                    press("Tab"), press("a")}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // --- Soak ---------------------------------------------------------------
 

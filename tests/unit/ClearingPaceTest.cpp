@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "RowName.h"
+
 #include "platform/ClearingPace.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"FightIsBounded",
                  [] { std::vector<int> v; for (int ms = 0; ms < 1000; ++ms) v.push_back(ms); return v; }(),
                  [] { std::vector<bool> v(1000, false); for (int ms = 0; ms < 1000; ms += 100) v[static_cast<std::size_t>(ms)] = true; return v; }()}),
-    [](const ::testing::TestParamInfo<PaceCase>& row) { return row.param.name; });
+    RowName());
 
 } // namespace

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "RowName.h"
+
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"EndsInQuestionMark", "Why?", "Why?."},
         PeriodCase{"PathWithDot", "Cannot create file /tmp/a.txt", "Cannot create file /tmp/a.txt."},
         PeriodCase{"EndsInCyrillic", "Ошибка", "Ошибка."}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

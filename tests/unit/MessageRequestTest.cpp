@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the message dialog worked out before any widget shows it.
+#include "RowName.h"
+
 #include "platform/MessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"OkOnly", {B::OK}, {B::OK}, B::OK, B::OK},
         ButtonCase{"All", {B::Cancel, B::OK, B::No, B::Yes}, {B::Yes, B::No, B::OK, B::Cancel}, B::OK, B::Cancel},
         ButtonCase{"YesNoCancel", {B::Yes, B::No, B::Cancel}, {B::Yes, B::No, B::Cancel}, B::Yes, B::Cancel}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(MessageRequest, KindSetsTheCaption)
 {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "RowName.h"
+
 #include "platform/Windows1251.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"InvisibleMarkIsNotDropped", "a\xE2\x80\x8E" "b", "a?b"},     // U+200E
         EncodingCase{"InvalidUtf8BytesEachBecomeOne", "a\xED\xA0\x80" "b", "a???b"},
         EncodingCase{"EveryByteOfTheCodePage", "\xD0\x82\xE2\x80\x9A\xD1\x8F", "\x80\x82\xFF"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs a person sees, driven with real key presses.
 #include "Keyboard.h"
+#include "RowName.h"
 
 #include "platform/InputPromptWindow.h"
 #include "platform/MessageDialog.h"
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"OkCancelClickCancel", {B::OK, B::Cancel}, Action::ClickCancel, R::Cancel},
         AnswerCase{"OkOnlyEscapeIsOk", {B::OK}, Action::Escape, R::OK},
         AnswerCase{"OkOnlyCloseBoxIsCancel", {B::OK}, Action::CloseBox, R::Cancel}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(MessageWindow, ShowsTheCaptionsAndTextAsGiven)
 {
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                        QTest::keyClick(p->field(), Qt::Key_Return);
                    },
                    std::string(255, 'z')}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(InputPromptWindow, ShowsTheCaptionPromptAndSelectedDefault)
 {

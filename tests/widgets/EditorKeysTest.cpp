@@ -2,6 +2,7 @@
 // Which keys the editor reports before applying them, its CR LF text, and
 // the menu shortcuts that must reach the menu rather than the editor.
 #include "FormFixture.h"
+#include "RowName.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltLetter", Qt::Key_A, alt, "a", false},
         KeyCase{"AltEnter", Qt::Key_Return, alt, "\r", false},
         KeyCase{"CtrlDigit", Qt::Key_1, ctrl, "1", false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 using Editor = FormFixture;
 
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTypesNothing,
                                            NoTextCase{"AltLetter", Qt::Key_A, Qt::AltModifier, "a"},
                                            NoTextCase{"AltCyrillic", static_cast<Qt::Key>(0x0416),
                                                       Qt::AltModifier, QString::fromUtf8("ж")}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 TEST_F(Editor, NoBreakSpaceComesBackAsItself)
 {
@@ -203,49 +204,54 @@ struct ShortcutCase {
     const char* expectedDialogText; // nullptr: no command runs
 };
 
-void PrintTo(const ShortcutCase& row, std::ostream* out) { *out << row.name; }
+struct EditorState {
+    const char* name;
+    bool readOnly;
+};
 
-class MenuShortcut : public FormFixture, public ::testing::WithParamInterface<ShortcutCase> {};
+void PrintTo(const ShortcutCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const EditorState& row, std::ostream* out) { *out << row.name; }
+
+class MenuShortcut : public FormFixture,
+                     public ::testing::WithParamInterface<std::tuple<ShortcutCase, EditorState>> {};
 
 // The menu takes the key first, whether or not the editor is read-only, and
 // the editor never sees it: Ctrl+X runs Exit and cuts nothing.
 TEST_P(MenuShortcut, TakesTheKeyFromTheEditor)
 {
-    for (const bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly ? "read-only" : "unlocked");
-        SetUp();
-        open();
-        form->Button1.click();
-        type("text");
-        QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier); // select all
-        form->RichEdit1.setReadOnly(readOnly);
-        form->Label1.setCaption("untouched");
+    const auto& [shortcut, editorState] = GetParam();
+    open();
+    form->Button1.click();
+    type("text");
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier); // select all
+    form->RichEdit1.setReadOnly(editorState.readOnly);
+    form->Label1.setCaption("untouched");
 
-        if (GetParam().key == Qt::Key_S)
-            dialogs->answerSave(std::nullopt);
-        else
-            dialogs->answerMessage(platform::DialogResult::Cancel);
-        QTest::keyClick(editor(), GetParam().key, Qt::ControlModifier);
-        QCoreApplication::processEvents(); // the command runs once the key is handled
+    if (shortcut.key == Qt::Key_S)
+        dialogs->answerSave(std::nullopt);
+    else
+        dialogs->answerMessage(platform::DialogResult::Cancel);
+    QTest::keyClick(editor(), shortcut.key, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the command runs once the key is handled
 
-        ASSERT_EQ(dialogs->shown().size(), 2U);
-        const auto& shown = dialogs->shown().back();
-        if (GetParam().key == Qt::Key_S)
-            EXPECT_EQ(shown.save().title, "Save ...");
-        else
-            EXPECT_EQ(shown.message().text, GetParam().expectedDialogText);
-        EXPECT_EQ(form->RichEdit1.text(), "text");
-        EXPECT_EQ(form->Label1.caption(), "untouched");
-        TearDown();
-    }
+    ASSERT_EQ(dialogs->shown().size(), 2U);
+    const auto& shown = dialogs->shown().back();
+    if (shortcut.key == Qt::Key_S)
+        EXPECT_EQ(shown.save().title, "Save ...");
+    else
+        EXPECT_EQ(shown.message().text, shortcut.expectedDialogText);
+    EXPECT_EQ(form->RichEdit1.text(), "text");
+    EXPECT_EQ(form->Label1.caption(), "untouched");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shortcuts, MenuShortcut,
-    ::testing::Values(ShortcutCase{"New", Qt::Key_N, "Вы действительно хотите создать новый файл?"},
-                      ShortcutCase{"SaveAs", Qt::Key_S, nullptr},
-                      ShortcutCase{"Exit", Qt::Key_X, "Вы действительно хотите выйти?"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ::testing::Combine(
+        ::testing::Values(ShortcutCase{"New", Qt::Key_N, "Вы действительно хотите создать новый файл?"},
+                          ShortcutCase{"SaveAs", Qt::Key_S, nullptr},
+                          ShortcutCase{"Exit", Qt::Key_X, "Вы действительно хотите выйти?"}),
+        ::testing::Values(EditorState{"Unlocked", false}, EditorState{"ReadOnly", true})),
+    RowName());
 
 TEST_F(Editor, OnlyTheExactShortcutCombinationRunsACommand)
 {

@@ -2,6 +2,8 @@
 // The layout follows the window's size at each tick, and the window can't
 // stay smaller than its minimum.
 #include "FormFixture.h"
+#include "RowName.h"
+
 #include "platform/QtHandles.h"
 
 namespace {
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"TooLow", 700, 60, 700, 110, 690, 10, 17, 41, 25},
         SizeCase{"TooSmall", 200, 50, 605, 110, 595, 10, 17, 41, 25},
         SizeCase{"Large", 1000, 700, 1000, 700, 990, 600, 607, 631, 615}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 using Layout = FormFixture;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // New, Exit, Options and About with every answer at every question.
 #include "FormFixture.h"
+#include "RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,14 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, NewCommand,
     ::testing::Values(
         CommandCase{"No", {R::No}, Save::NotAsked, false},
-        CommandCase{"EscapeIsNo", {R::No}, Save::NotAsked, false},
         CommandCase{"CloseBox", {R::Cancel}, Save::NotAsked, false},
         CommandCase{"YesThenNo", {R::Yes, R::No}, Save::NotAsked, true},
         CommandCase{"YesThenCloseBox", {R::Yes, R::Cancel}, Save::NotAsked, true},
         CommandCase{"YesYesCancelled", {R::Yes, R::Yes}, Save::Cancelled, true},
         CommandCase{"YesYesSaved", {R::Yes, R::Yes}, Save::Written, true},
         CommandCase{"YesYesSaveFails", {R::Yes, R::Yes}, Save::Fails, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 class ExitCommand : public Command {};
 
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OkYesCancelled", {R::OK, R::Yes}, Save::Cancelled, true},
         CommandCase{"OkYesSaved", {R::OK, R::Yes}, Save::Written, true},
         CommandCase{"OkYesSaveFails", {R::OK, R::Yes}, Save::Fails, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 using MenuCommands = FormFixture;
 
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"LoneBackslashKept", "\\", "\\"},
                       FolderCase{"Empty", "", ""},
                       FolderCase{"NotValidated", "no such folder", "no such folder"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(MenuCommands, TheNextSaveDialogOpensInTheFolderSet)
 {

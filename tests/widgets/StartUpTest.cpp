@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The name prompt at the first activation, and the window as defined.
 #include "FormFixture.h"
+#include "RowName.h"
+
 #include "platform/QtHandles.h"
 
 #include <QApplication>
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"EmptiedField", "", ""},
                       NameCase{"Cancelled", std::nullopt, "Иван Петров"},
                       NameCase{"Untrimmed", "  a/../b  ", "  a/../b  "}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(StartUp, ThePromptComesOnlyAtTheFirstActivation)
 {

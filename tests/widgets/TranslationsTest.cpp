@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own file dialog follows the user's language; the program's message
 // boxes keep their fixed English buttons.
+#include "RowName.h"
+
 #include "platform/Application.h"
 #include "platform/MessageDialog.h"
 #include "platform/MessageWindow.h"
@@ -62,6 +64,6 @@ TEST_P(Language, TranslatesQtsDialogsButNotTheProgramsButtons)
 INSTANTIATE_TEST_SUITE_P(Locales, Language,
                          ::testing::Values(LanguageCase{"Russian", "ru_RU", "Отмена"},
                                            LanguageCase{"English", "en_US", "Cancel"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 } // namespace

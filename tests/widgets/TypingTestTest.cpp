@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start, Finish, the clock and the live figures.
 #include "FormFixture.h"
+#include "RowName.h"
+
 #include "platform/QtHandles.h"
 
 #include <QPlainTextEdit>
@@ -89,7 +91,7 @@ TEST_P(StartKey, OnTheFocusedStartButtonStarts)
 INSTANTIATE_TEST_SUITE_P(Keys, StartKey,
                          ::testing::Values(NamedKey{"Space", Qt::Key_Space}, NamedKey{"Return", Qt::Key_Return},
                                            NamedKey{"KeypadEnter", Qt::Key_Enter}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
 {
