@@ -16,9 +16,10 @@ public:
 
 #if defined(TASTORUN_HAVE_XCB)
 // X11 has two clipboards: CLIPBOARD (Ctrl+C, Ctrl+V) and PRIMARY (select,
-// middle-click). Both are emptied by making nobody their owner, whoever owns
-// them now. QClipboard can't be used for this: it only gives up selections
-// that this program owns, and it waits for the X server's reply each time.
+// middle-click). CLIPBOARD is emptied by making nobody its owner, whoever
+// owns it now; PRIMARY is left alone. QClipboard can't be used for this: it
+// only gives up selections that this program owns, and it waits for the X
+// server's reply each time.
 class X11Clipboard final : public ClipboardBackend {
 public:
     X11Clipboard();

@@ -4,9 +4,12 @@
 #include "CharacterCount.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -131,20 +134,74 @@ void EditorWidget::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
-// A clipboard that nobody owns, as the program leaves it ten times a
-// second, hands over data with no formats at all, and Qt 6.4's text control
-// reads the first format of it unchecked: pasting it would crash.
+// Every copy the control makes of its selection passes through here: Ctrl+C,
+// the primary selection that follows the selection on X11, and the data of
+// a drag that starts in the editor.
+QMimeData* EditorWidget::createMimeDataFromSelection() const
+{
+    QMimeData* copy = QPlainTextEdit::createMimeDataFromSelection();
+    std::erase_if(ownData_, [](const QPointer<const QMimeData>& made) { return made.isNull(); });
+    ownData_.emplace_back(copy);
+    return copy;
+}
+
+// What the platform hands over for another program's data (the clipboard
+// or primary selection it owns, a drag it started) is an object of the
+// platform's own, never one the editor made; while the editor's copy is
+// still the clipboard's, or its drag is under way in this program, the
+// platform hands back that very object.
+bool EditorWidget::isOwnData(const QMimeData* candidate) const
+{
+    return candidate != nullptr
+        && std::any_of(ownData_.begin(), ownData_.end(),
+                       [candidate](const QPointer<const QMimeData>& made) { return made == candidate; });
+}
+
+// A clipboard that nobody owns, as the program leaves it, hands over data
+// with no formats at all, and Qt 6.4's text control reads the first format
+// of it unchecked: pasting it would crash. Such data is never the editor's
+// own, but the check stays in case a copy of its own ever comes out empty.
 bool EditorWidget::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source != nullptr && !source->formats().isEmpty()
+    return isOwnData(source) && !source->formats().isEmpty()
         && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
+// Ctrl+V and Shift+Insert come here without asking canInsertFromMimeData.
 void EditorWidget::insertFromMimeData(const QMimeData* source)
 {
-    if (source == nullptr || source->formats().isEmpty())
+    if (!isOwnData(source) || source->formats().isEmpty())
         return;
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+// A drag from another program is refused from the moment it enters, so the
+// pointer shows that it can't be dropped here.
+void EditorWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!isOwnData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void EditorWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!isOwnData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void EditorWidget::dropEvent(QDropEvent* event)
+{
+    if (!isOwnData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
 }
 
 } // namespace platform

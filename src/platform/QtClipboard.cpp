@@ -13,9 +13,9 @@ void QtClipboard::clear()
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
         throw Error("Cannot open clipboard");
+    // Only the clipboard: the primary selection, where there is one, is
+    // left to its owner, and the editor takes none but its own.
     clipboard->clear(QClipboard::Clipboard);
-    if (clipboard->supportsSelection())
-        clipboard->clear(QClipboard::Selection);
 }
 
 } // namespace platform

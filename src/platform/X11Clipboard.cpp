@@ -53,8 +53,10 @@ void X11Clipboard::clear()
     const xcb_atom_t clipboard = clipboardAtom();
     // Owner None at the server's current time always wins; the X server tells
     // the previous owner, which then drops its copy. No reply is awaited.
+    // The primary selection is left alone: a program that loses it drops
+    // the user's text selection, and the editor refuses other programs'
+    // primary selections anyway.
     xcb_set_selection_owner(x, XCB_NONE, clipboard, XCB_CURRENT_TIME);
-    xcb_set_selection_owner(x, XCB_NONE, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
     xcb_flush(x);
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """While Tastorun runs, whatever another program puts on the X11 CLIPBOARD
-or PRIMARY selection is gone again within 200 ms; while it does not run, the
-selections stay as they are.
+is gone again within 200 ms, while the PRIMARY selection is left to its
+owner; while it does not run, both selections stay as they are.
 
 Text is put on a selection by xclip, which stays running as the selection's
 owner and ends when it loses it. Whether a selection has an owner is asked
@@ -21,7 +21,9 @@ SELECTIONS = ["clipboard", "primary"]
 CLEARED_WITHIN = 0.2  # seconds
 # How long a selection must stay when nothing clears it.
 KEPT_FOR = 0.6
-ROUNDS = 4
+# How long the primary selection must stay while the program runs.
+PRIMARY_KEPT_FOR = 1.2
+ROUNDS = 8
 
 
 class Owner:
@@ -88,12 +90,12 @@ def check_cleared(selection, text):
         owner.end()
 
 
-def check_kept(selection, text):
+def check_kept(selection, text, kept_for=KEPT_FOR):
     """Puts text on the selection and checks that it stays readable, owned
-    by xclip, for a while: nothing is clearing selections."""
+    by xclip, for a while: nothing is clearing it."""
     owner = Owner(selection, text)
     try:
-        deadline = owner.owned_at + KEPT_FOR
+        deadline = owner.owned_at + kept_for
         while time.monotonic() < deadline:
             check(owner.holding(), f"xclip lost the {selection} selection")
             got = selection_text(selection)
@@ -107,15 +109,15 @@ def check_kept(selection, text):
 
 def selections_kept(context):
     """The control: with no program running, both selections keep what is
-    put on them; then the program runs and clears them; once it has ended
-    they are kept again."""
+    put on them; then the program runs and clears the clipboard but leaves
+    the primary selection alone; once it has ended both are kept again."""
     for selection in SELECTIONS:
         check_kept(selection, f"before the program, on {selection}")
 
     program = context.start()
     program.answer_name()
-    for selection in SELECTIONS:
-        check_cleared(selection, f"while the program runs, on {selection}")
+    check_cleared("clipboard", "while the program runs, on clipboard")
+    check_kept("primary", "while the program runs, on primary", PRIMARY_KEPT_FOR)
 
     key("ctrl+x")
     first = program.dialog("Confirm")
@@ -128,8 +130,8 @@ def selections_kept(context):
 
 
 def selections_cleared_repeatedly(context):
-    """Again and again, on both selections, before and during a typing test,
-    with text of several kinds."""
+    """Again and again, before and during a typing test, with text of
+    several kinds."""
     program = context.start()
     program.answer_name()
     delays = []
@@ -138,16 +140,14 @@ def selections_cleared_repeatedly(context):
         if round_number == ROUNDS // 2:
             key("space")
             type_text("идёт тест")
-        for selection in SELECTIONS:
-            text = texts[round_number % len(texts)]
-            delays.append(check_cleared(selection, text))
+        delays.append(check_cleared("clipboard", texts[round_number % len(texts)]))
     check(program.running(), "the program ended")
-    print(f"selections were cleared after {', '.join(f'{d * 1000:.0f}' for d in delays)} ms")
+    print(f"the clipboard was cleared after {', '.join(f'{d * 1000:.0f}' for d in delays)} ms")
 
 
 CASES = [
     ("selections kept without the program, cleared with it", selections_kept),
-    ("selections cleared again and again", selections_cleared_repeatedly),
+    ("clipboard cleared again and again", selections_cleared_repeatedly),
 ]
 
 if __name__ == "__main__":

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Pasting what another program copied: xclip puts text on CLIPBOARD and on
-PRIMARY while the test runs; the program empties both every 100 ms, so once
-xclip has lost them (it ends then) Ctrl+V, Shift+Insert and a middle click
-must bring nothing into the editor, nor into the name prompt's field. What
-arrived is read from the saved report.
+PRIMARY while the test runs. The program empties CLIPBOARD, so once xclip
+has lost it (it ends then) Ctrl+V and Shift+Insert must bring nothing into
+the editor, nor into the name prompt's field. PRIMARY stays with xclip, and
+a middle click must still bring nothing into the editor, which takes no
+other program's data. What arrived is read from the saved report.
 
 A control case copies and pastes inside the editor within a few
 milliseconds; that may beat the emptying or not, so only the report's being
@@ -16,13 +17,15 @@ with-x-server.sh).
 
 import os
 import subprocess
+import time
 from dataclasses import dataclass
 
 from hostile import (Keyboard, Failure, check, check_equal, click, key, main, type_text,
                      wait_until, xdotool)
 
 FOREIGN = {"clipboard": "ЧУЖОЙ-БУФЕР", "primary": "ЧУЖОЕ-ВЫДЕЛЕНИЕ"}
-EMPTIED_WITHIN = 3.0  # seconds; the program empties them every 0.1 s
+EMPTIED_WITHIN = 3.0  # seconds; the program empties the clipboard every 0.1 s
+PRIMARY_KEPT_FOR = 1.0  # seconds
 EDITOR_POINT = (300, 200)  # inside the editor, below one line of text
 
 
@@ -50,12 +53,34 @@ class ForeignOwner:
         check_equal(Keyboard.selection_owner(self.selection.upper()), 0,
                     f"the {self.selection} selection's owner once xclip lost it")
 
+    def check_kept(self):
+        check(self.process.poll() is None,
+              f"xclip lost the {self.selection} selection, which should be left alone")
+        check(Keyboard.selection_owner(self.selection.upper()) != 0,
+              f"the {self.selection} selection has no owner")
 
-def copy_elsewhere():
-    """Both selections taken by another program, then emptied by Tastorun."""
-    owners = [ForeignOwner(selection, text) for selection, text in FOREIGN.items()]
-    for owner in owners:
-        owner.wait_lost()
+    def end(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(5)
+
+
+class ForeignCopies:
+    """Both selections taken by another program: the clipboard is emptied by
+    Tastorun, the primary selection is still xclip's a second later and
+    stays so until the case is over."""
+
+    def __enter__(self):
+        self.clipboard = ForeignOwner("clipboard", FOREIGN["clipboard"])
+        self.primary = ForeignOwner("primary", FOREIGN["primary"])
+        self.clipboard.wait_lost()
+        time.sleep(PRIMARY_KEPT_FOR)
+        self.primary.check_kept()
+        return self
+
+    def __exit__(self, *exc):
+        self.primary.end()
+        self.clipboard.end()
 
 
 @dataclass
@@ -93,9 +118,10 @@ def paste_after_foreign_copy(case):
             prompt = program.name_prompt()
             key("ctrl+a", "BackSpace")
             type_text("Имя")
-            copy_elsewhere()
-            case.paste(program)
-            program.check_no_new_dialog([prompt], what=f"after {case.label}")
+            with ForeignCopies() as copies:
+                case.paste(program)
+                program.check_no_new_dialog([prompt], what=f"after {case.label}")
+                copies.primary.check_kept()
             type_text(" Фамилия")
             key("Return")
             program.wait_window_gone(prompt)
@@ -106,9 +132,10 @@ def paste_after_foreign_copy(case):
             name = "Вставка"
             program.answer_name(name)
             program.start_test("до")
-            copy_elsewhere()
-            case.paste(program)
-            program.check_no_new_dialog([], what=f"after {case.label}")
+            with ForeignCopies() as copies:
+                case.paste(program)
+                program.check_no_new_dialog([], what=f"after {case.label}")
+                copies.primary.check_kept()
             type_text(" после")
             text = "до после"
         report = program.save_to(os.path.join(context.out, "report.txt"))

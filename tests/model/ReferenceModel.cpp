@@ -169,7 +169,10 @@ void ReferenceModel::take(const Step& step)
         break;
     case Step::Kind::ClipboardHeld: clipboardHeld_ = true; break;
     case Step::Kind::ClipboardFree: clipboardHeld_ = false; break;
-    case Step::Kind::ClipboardGets: clipboard_ = decode(step.text); break;
+    case Step::Kind::ClipboardGets:
+        clipboard_ = decode(step.text);
+        clipboardOwn_ = false;
+        break;
     case Step::Kind::Resize:
         width_ = step.width;
         height_ = step.height;
@@ -540,6 +543,7 @@ void ReferenceModel::applyKey(const KeyRow& key)
         // The copy is plain text: breaks of either kind become line feeds,
         // a no-break space a space.
         if (selection) {
+            clipboardOwn_ = true;
             clipboard_ = text_.substr(std::min(anchor_, caret_), std::max(anchor_, caret_) - std::min(anchor_, caret_));
             for (char32_t& c : clipboard_) {
                 if (c == lineBreak)
@@ -550,7 +554,8 @@ void ReferenceModel::applyKey(const KeyRow& key)
         }
         break;
     case E::Paste:
-        if (!clipboard_.empty())
+        // The editor takes only its own copies, never another program's.
+        if (clipboardOwn_ && !clipboard_.empty())
             replaceSelection(clipboard_);
         break;
     case E::Left:

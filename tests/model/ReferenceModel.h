@@ -109,6 +109,7 @@ private:
     int valueTop_[3] = {376, 376, 376};
     int buttonTop_[2] = {360, 360};
     std::u32string clipboard_;
+    bool clipboardOwn_ = false; // whether clipboard_ is the editor's own copy
     int terminateRequests_ = 0;
     std::map<std::string, Node> files_; // relative to the folder
     std::vector<DialogRecord> dialogs_;
