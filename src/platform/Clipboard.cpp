@@ -3,6 +3,9 @@
 
 #include "Application.h"
 #include "ClipboardBackends.h"
+#if defined(TASTORUN_HAVE_WAYLAND)
+#  include "WaylandClipboard.h"
+#endif
 
 #include <QGuiApplication>
 
@@ -21,6 +24,10 @@ std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
 #  if defined(TASTORUN_HAVE_XCB)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return std::make_unique<X11Clipboard>();
+#  endif
+#  if defined(TASTORUN_HAVE_WAYLAND)
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::make_unique<WaylandClipboard>();
 #  endif
     return std::make_unique<QtClipboard>();
 #endif
