@@ -3,47 +3,27 @@
 """Leaving Tastorun: Ctrl+X and its two questions, and the main window's
 close box.
 
-Usage: test_leaving.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_leaving.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
-import time
 
-from tastorun_e2e import (EXIT_TIMEOUT, Failure, Report, check, check_equal, key, main,
-                          shown_count, type_text, wait_for_file)
-
-# How long a question that should not come is watched for.
-QUIET_PERIOD = 0.7
+from harness import (EXIT_TIMEOUT, Report, check, check_equal, key, main, shown_count,
+                     type_text, wait_for_file)
 
 
 def start_typing(context, text):
     program = context.start()
     program.answer_name()
-    key("space")
-    type_text(text)
+    program.start_test(text)
     return program
-
-
-def check_no_window(program, title, period=QUIET_PERIOD):
-    deadline = time.monotonic() + period
-    while time.monotonic() < deadline and program.running():
-        found = program.windows(title)
-        if found:
-            raise Failure(f"a window {title!r} came up: {found}")
-        time.sleep(0.05)
 
 
 def check_exits_cleanly(program, timeout=EXIT_TIMEOUT, unwanted="Confirm"):
     """Waits for the program to end, watching that no window titled unwanted
     comes up meanwhile; it must end with status 0."""
-    deadline = time.monotonic() + timeout
-    while program.running():
-        check(not program.windows(unwanted), f"a window {unwanted!r} came up")
-        check(time.monotonic() < deadline,
-              f"the program was still running {timeout:g} s later")
-        time.sleep(0.05)
-    check_equal(program.process.returncode, 0, "exit status")
+    check_equal(program.wait_exit(timeout, no_window=unwanted), 0, "exit status")
 
 
 def exit_without_saving(context):
@@ -70,7 +50,7 @@ def exit_cancelled_then_saved(context):
     leave = program.dialog("Confirm")
     key("Escape")
     program.wait_window_gone(leave)
-    check_no_window(program, "Confirm")
+    program.check_no_new_dialog(what="after Cancel")
     check(program.running(), "the program ended after Cancel")
     program.wait_active(program.main_window)
 

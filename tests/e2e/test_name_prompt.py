@@ -3,12 +3,12 @@
 """The name prompt at start-up, answered in each way a user can: the name it
 leaves heads the report, and the save dialog proposes it as the file name.
 
-Usage: test_name_prompt.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_name_prompt.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
-from tastorun_e2e import (DEFAULT_NAME, MAIN_TITLE, check_equal, expected_bytes, key, main,
-                          type_text, wait_for_file)
+from harness import (DEFAULT_NAME, MAIN_TITLE, check_equal, expected_bytes, key, main,
+                     type_text, wait_for_file)
 
 NAME = "Тест Тестов"
 

@@ -4,51 +4,24 @@
 the program shows an error box titled "Tastorun", leaves what is on disk as
 it was, and goes on working.
 
-Usage: test_save_errors.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_save_errors.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
 import stat
-import time
 
-from tastorun_e2e import (MAIN_TITLE, Failure, Report, check, check_equal, key, main,
-                          shown_count, type_text, wait_for_file)
+from harness import Report, check, check_equal, key, main, shown_count, wait_for_file
 
 TEXT = "проба записи"
 EARLIER_BYTES = "Прежнее содержимое\r\n".encode("cp1251")
-# How long an error box that should not come is watched for.
-QUIET_PERIOD = 0.7
 
 
 def start_typing(context):
     program = context.start()
     program.answer_name()
-    key("space")
-    type_text(TEXT)
+    program.start_test(TEXT)
     return program
-
-
-def error_box(program):
-    """Waits for the error box: a window titled like the main window, but
-    another one."""
-    return program.dialog(MAIN_TITLE, exclude=(program.main_window,))
-
-
-def close_error_box(program, box):
-    key("Return")
-    program.wait_window_gone(box)
-    check(program.running(), "the program ended after the error box")
-    program.wait_active(program.main_window)
-
-
-def check_no_error_box(program):
-    deadline = time.monotonic() + QUIET_PERIOD
-    while time.monotonic() < deadline:
-        others = [w for w in program.windows(MAIN_TITLE) if w != program.main_window]
-        if others:
-            raise Failure(f"an error box came up: {others}")
-        time.sleep(0.05)
 
 
 def check_saves_afterwards(context, program):
@@ -68,9 +41,9 @@ def missing_folder(context):
     program = start_typing(context)
     missing = context.path("missing")
     dialog = program.save_as(os.path.join(missing, "result.txt"))
-    box = error_box(program)
+    box = program.error_box()
     check(dialog not in program.windows("Save ..."), "the save dialog is still open")
-    close_error_box(program, box)
+    program.close_error_box(box)
     check(not os.path.exists(missing), f"{missing} was created")
     check_saves_afterwards(context, program)
 
@@ -96,10 +69,10 @@ def existing_file(mode, answer, replaced, refused):
             key("Escape")
             program.wait_window_gone(dialog)
         if refused:
-            close_error_box(program, error_box(program))
+            program.close_error_box(program.error_box())
         else:
             program.wait_window_gone(dialog)
-            check_no_error_box(program)
+            program.check_no_new_dialog(what="after the save")
 
         check_equal(stat.S_IMODE(os.stat(path).st_mode), mode, "mode of the file")
         check_equal(sorted(os.listdir(context.work)), ["existing.txt"],

@@ -3,19 +3,20 @@
 """Start-up and a typing test with its saved report, through the real program
 on an X server.
 
-Usage: test_typing.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_typing.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import math
 import os
 import time
 
-from tastorun_e2e import (MAIN_TITLE, MAIN_WINDOW_POSITION, Report, active_window, check,
-                          check_equal, frame_position, key, main, shown_count, stacking_order,
-                          transient_for, type_text, wait_for_file, wait_until)
+from harness import (MAIN_TITLE, Report, active_window, check, check_equal, frame_rect, key,
+                     main, shown_count, stacking_order, transient_for, type_text, wait_for_file,
+                     wait_until)
 
 NAME = "Тест Тестов"
+MAIN_WINDOW_POSITION = (230, 155)  # the outer frame's top left corner
 # Typed line by line with Return in between; Cyrillic, Latin, punctuation.
 TEXT = ["Привет, мир! Hello, world!", "Съешь же ещё этих мягких французских булок"]
 # The last key comes this long after the start, so that the clock has run
@@ -37,7 +38,7 @@ def check_start_up(program):
     order = stacking_order()
     check(order.index(prompt) > order.index(main_window),
           f"the name prompt is not in front of the main window (stacking {order})")
-    check_equal(frame_position(main_window), MAIN_WINDOW_POSITION, "main window position")
+    check_equal(frame_rect(main_window).position, MAIN_WINDOW_POSITION, "main window position")
     return main_window
 
 

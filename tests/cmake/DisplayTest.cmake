@@ -1,0 +1,107 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tastorun_display_test(NAME <name> SCRIPT <file> LABELS <label>...
+#                       [SESSION <kind>] [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...])
+#
+# A test that runs the Python script <file> (relative to the calling folder)
+# against the real program on a display server of its own, started by the
+# harness in tests/harness: the session kind is x11 (Xvfb, openbox, the
+# us,ru keyboard map) unless SESSION names another (x11-bare: no window
+# manager). The script gets the program's path and a screenshots/ folder in
+# the calling build folder. Every such test carries the label "display" as
+# well as its LABELS; TIMEOUT defaults to 120 seconds.
+#
+# The tools a session kind needs are looked for once, on its first use; when
+# one is missing, a test display_<kind>_tools_missing stands in that fails and
+# says what to install, and the kind's tests are not added.
+
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/RequireTools.cmake)
+
+set(TASTORUN_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR}/../harness)
+get_filename_component(TASTORUN_HARNESS_DIR ${TASTORUN_HARNESS_DIR} ABSOLUTE)
+
+# Each tool a session kind needs and the Debian package it comes in.
+set(TASTORUN_SESSION_TOOLS_x11
+    Xvfb:xvfb xauth:xauth openbox:openbox xdotool:xdotool xclip:xclip
+    setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
+    python3:python3)
+set(TASTORUN_SESSION_TOOLS_x11-bare
+    Xvfb:xvfb xauth:xauth xdotool:xdotool xclip:xclip
+    setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
+    python3:python3)
+
+# Sets <out> TRUE when the session kind's tools are all there. Looks once.
+function(_tastorun_session_ready kind out)
+    get_property(checked GLOBAL PROPERTY TASTORUN_SESSION_CHECKED_${kind} SET)
+    if(NOT checked)
+        if(NOT DEFINED TASTORUN_SESSION_TOOLS_${kind})
+            message(FATAL_ERROR "tastorun_display_test: no session kind ${kind}")
+        endif()
+        set(extras "")
+        if(kind MATCHES "^x11")
+            # The harness reads the keyboard map and selection owners through
+            # libX11 itself (Python's ctypes).
+            find_library(TASTORUN_SESSION_libX11 NAMES libX11.so.6 X11)
+            if(NOT TASTORUN_SESSION_libX11)
+                list(APPEND extras "libX11.so.6:libx11-6")
+            endif()
+        endif()
+        string(MAKE_C_IDENTIFIER "${kind}" id)
+        tastorun_require_tools(PREFIX TASTORUN_SESSION_${id} SUITE "${kind} display-server"
+            TEST display_${id}_tools_missing LABELS display
+            INSTALL_NOTE "(scripts/setup does)"
+            TOOLS ${TASTORUN_SESSION_TOOLS_${kind}}
+            EXTRA_MISSING ${extras})
+        set(ready TRUE)
+        if(TASTORUN_SESSION_${id}_MISSING)
+            set(ready FALSE)
+        endif()
+        set_property(GLOBAL PROPERTY TASTORUN_SESSION_CHECKED_${kind} ${ready})
+    endif()
+    get_property(ready GLOBAL PROPERTY TASTORUN_SESSION_CHECKED_${kind})
+    set(${out} ${ready} PARENT_SCOPE)
+endfunction()
+
+function(tastorun_display_test)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SCRIPT;SESSION;TIMEOUT"
+                          "LABELS;ENVIRONMENT")
+    foreach(required IN ITEMS NAME SCRIPT LABELS)
+        if(NOT arg_${required})
+            message(FATAL_ERROR "tastorun_display_test: ${required} is missing")
+        endif()
+    endforeach()
+    if(NOT arg_SESSION)
+        set(arg_SESSION x11)
+    endif()
+    if(NOT arg_TIMEOUT)
+        set(arg_TIMEOUT 120)
+    endif()
+    _tastorun_session_ready(${arg_SESSION} ready)
+    if(NOT ready)
+        return()
+    endif()
+
+    set(screenshots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+    file(MAKE_DIRECTORY ${screenshots})
+    set(suppressions ${TASTORUN_HARNESS_DIR}/lsan-suppressions.txt)
+    string(MAKE_C_IDENTIFIER "${arg_SESSION}" id)
+    add_test(NAME ${arg_NAME}
+             COMMAND ${TASTORUN_SESSION_${id}_python3} ${CMAKE_CURRENT_SOURCE_DIR}/${arg_SCRIPT}
+                     --session ${arg_SESSION} $<TARGET_FILE:tastorun> ${screenshots})
+    set(environment
+        LANG=C.UTF-8
+        PYTHONPATH=${TASTORUN_HARNESS_DIR}/..
+        # The harness is imported from the source folder: no bytecode there.
+        PYTHONDONTWRITEBYTECODE=1
+        # A sanitized build stops at its first report; the system libraries'
+        # own leaks (libdbus) must not turn its exit status to 1.
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        LSAN_OPTIONS=suppressions=${suppressions}:print_suppressions=0
+        TASTORUN_LSAN_SUPPRESSIONS=${suppressions}
+        ${arg_ENVIRONMENT})
+    set_tests_properties(${arg_NAME} PROPERTIES
+        TIMEOUT ${arg_TIMEOUT}
+        LABELS "display;${arg_LABELS}"
+        ENVIRONMENT "${environment}")
+endfunction()

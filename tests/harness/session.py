@@ -1,0 +1,245 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What a test needs of a display server, whichever it is: the interface
+every session kind implements, and the registry of the kinds.
+
+A session kind is a subclass of Session registered with @session_kind.
+start() brings the server (and whatever runs with it: a window manager, a
+keyboard map) up and puts the variables a client needs into os.environ, so
+that the tools the session calls and the programs a test starts find it;
+stop() ends all of it. Windows are whatever handle the kind uses (X11: the
+window id as an int); the tests only pass them back to the session.
+"""
+
+import os
+import tempfile
+import subprocess
+
+from . import processes
+from .checks import Failure
+
+KEY_DELAY_MS = 40   # between two keys pressed one after the other
+TYPE_DELAY_MS = 20  # between two typed characters
+
+SELECTIONS = ("clipboard", "primary")
+
+_KINDS = {}
+
+
+def session_kind(name):
+    """Class decorator: registers a Session subclass as the kind name."""
+    def register(cls):
+        cls.kind = name
+        _KINDS[name] = cls
+        return cls
+    return register
+
+
+def kinds():
+    return sorted(_KINDS)
+
+
+def create(kind, **options):
+    """A session of the given kind, not yet started."""
+    if kind not in _KINDS:
+        raise Failure(f"no session kind {kind!r}; there are {', '.join(kinds())}")
+    return _KINDS[kind](**options)
+
+
+class SelectionHolder:
+    """A client of the session holding text on a selection, as another
+    program that copied something would. owned_at is the time.monotonic()
+    at which it took the selection."""
+
+    owned_at = None
+
+    def holding(self):
+        """Whether it still holds the selection (it lets go once another
+        client takes the selection, or the selection is set to no owner)."""
+        raise NotImplementedError
+
+    def end(self):
+        raise NotImplementedError
+
+
+class Session:
+    """One display server for one test script.
+
+    Options: screen=(width, height) of the virtual screen; accessibility=True
+    also starts a private D-Bus session and the AT-SPI bus on it (see
+    start_accessibility()).
+    """
+
+    kind = None
+    has_window_manager = True
+
+    def __init__(self, screen=(1280, 1024), accessibility=False):
+        self.screen = screen
+        self.accessibility = accessibility
+        self.processes = []  # (name, Popen, log path), in the order started
+        self.folder = None
+
+    # --- Start and stop ---------------------------------------------------
+
+    def start(self):
+        raise NotImplementedError
+
+    def stop(self):
+        """Ends every process the session started, the last first, and
+        removes its folder."""
+        for _, process, _ in reversed(self.processes):
+            processes.end(process)
+        self.processes = []
+        if self.folder:
+            processes.remove_now(self.folder)
+            self.folder = None
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exception):
+        self.stop()
+
+    def make_folder(self):
+        self.folder = tempfile.mkdtemp(prefix=f"tastorun-{self.kind}-")
+        processes.remove_later(self.folder)
+        return self.folder
+
+    def start_helper(self, name, argv, **options):
+        """Starts a process that runs for the whole session, its output in
+        name.log in the session's folder (shown when the session fails)."""
+        log_path = os.path.join(self.folder, f"{name}.log")
+        with open(log_path, "wb") as log:
+            process = processes.start(argv, stdout=log, stderr=subprocess.STDOUT, **options)
+        self.processes.append((name, process, log_path))
+        return process
+
+    def failure(self, message):
+        """A Failure whose message ends with the tail of each helper's log."""
+        parts = [message]
+        for name, _, log_path in self.processes:
+            try:
+                with open(log_path, "rb") as log:
+                    tail = log.read().decode(errors="replace").splitlines()[-20:]
+            except OSError:
+                continue
+            if tail:
+                parts.append(f"--- {name}.log:\n" + "\n".join(tail))
+        return Failure("\n".join(parts))
+
+    def program_environment(self):
+        """Variables to set for the program under test (None: to remove),
+        on top of os.environ."""
+        return {}
+
+    def start_accessibility(self):
+        """Starts a private D-Bus session and the AT-SPI bus on it; the
+        program's accessibility bridge then reaches it."""
+        raise NotImplementedError(f"no accessibility on {self.kind}")
+
+    # --- Input ------------------------------------------------------------
+
+    def key(self, *keys, delay_ms=KEY_DELAY_MS):
+        """Presses keys one after the other (xdotool's names: "ctrl+s",
+        "Return", "alt+F4"); they go to the window with the keyboard focus."""
+        raise NotImplementedError
+
+    def type_text(self, text, delay_ms=TYPE_DELAY_MS):
+        """Types text character by character into the focused window."""
+        raise NotImplementedError
+
+    def click(self, window, position, button=1):
+        """Clicks at position (x, y) in the window's own coordinates."""
+        raise NotImplementedError
+
+    # --- Windows ----------------------------------------------------------
+
+    def windows(self, title=None):
+        """The mapped windows titled exactly title (of any program); with
+        None, every mapped window."""
+        raise NotImplementedError
+
+    def window_title(self, window):
+        """The window's title, None when it is gone."""
+        raise NotImplementedError
+
+    def window_pid(self, window):
+        """The process that shows the window, None when unknown or gone."""
+        raise NotImplementedError
+
+    def active_window(self):
+        """The window with the keyboard focus, None for none."""
+        raise NotImplementedError
+
+    def activate(self, window):
+        raise NotImplementedError
+
+    def minimise(self, window):
+        raise NotImplementedError
+
+    def map_window(self, window):
+        """Shows a minimised window again without activating it."""
+        raise NotImplementedError
+
+    def window_mapped(self, window):
+        """Whether the window is shown on the screen (not minimised)."""
+        raise NotImplementedError
+
+    def stacking_order(self):
+        """The top-level windows from bottom to top."""
+        raise NotImplementedError
+
+    def transient_for(self, window):
+        """The window that window belongs to as a dialog, None for none."""
+        raise NotImplementedError
+
+    def client_rect(self, window):
+        """The window's own area, without a frame, as a Rect."""
+        raise NotImplementedError
+
+    def frame_rect(self, window):
+        """The window with the frame the window manager drew around it."""
+        raise NotImplementedError
+
+    def screen_rect(self):
+        raise NotImplementedError
+
+    # --- Selections -------------------------------------------------------
+
+    def selection_text(self, selection):
+        """The text on the selection ("clipboard" or "primary"), None when
+        it has no owner or an empty one."""
+        raise NotImplementedError
+
+    def hold_selection(self, selection, text):
+        """A SelectionHolder that has taken the selection with text on it."""
+        raise NotImplementedError
+
+    def selection_owner(self, selection):
+        """The owner of the selection, 0 for none."""
+        raise NotImplementedError
+
+    # --- The screen -------------------------------------------------------
+
+    def screenshot(self, path, rect=None):
+        """Saves the screen (or the part of it inside rect) as a PNG."""
+        raise NotImplementedError
+
+
+_current = None
+
+
+def current():
+    """The session the running test script works on."""
+    if _current is None:
+        raise Failure("no display session: the script must run through harness.main()")
+    return _current
+
+
+def use(session):
+    global _current
+    _current = session
