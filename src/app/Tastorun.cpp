@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tastorun.h"
 
+#include "Report.h"
+
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Decimal.h"
 #include "platform/InputPrompt.h"
 #include "platform/MessageDialog.h"
-#include "platform/StringList.h"
 
 using platform::DialogButton;
 using platform::DialogResult;
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int minimumWidth = 605;
 constexpr int minimumHeight = 110;
-const std::string separatorLine(25, '=');
 
 } // namespace
 
@@ -114,14 +114,7 @@ void TForm1::saveReport()
     SaveDialog1.setTitle("Save ...");
     if (!SaveDialog1.execute())
         return;
-    platform::StringList report;
-    report.add(UserName + ":");
-    report.add(separatorLine);
-    report.add(RichEdit1.text());
-    report.add(separatorLine);
-    report.add("Вы написали " + Label1.caption() + " байт за " + Label2.caption() + " сек.");
-    report.add("Ваш результат: " + Label3.caption() + " (зн/мин)");
-    report.saveToFile(SaveDialog1.fileName());
+    resultReport(*this).saveToFile(SaveDialog1.fileName());
 }
 
 void TForm1::SaveAs1Click()

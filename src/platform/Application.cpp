@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "Clipboard.h"
+#include "FileWriter.h"
 #include "Form.h"
 #include "MessageDialog.h"
 #include "QtDialogHost.h"
@@ -134,6 +135,11 @@ void Application::setDialogHost(std::unique_ptr<DialogHost> host)
 void Application::setClipboardBackend(std::unique_ptr<ClipboardBackend> backend)
 {
     clipboard_ = std::move(backend);
+}
+
+void Application::setWriteFaults(std::unique_ptr<WriteFaults> faults)
+{
+    writeFaults_ = std::move(faults);
 }
 
 } // namespace platform

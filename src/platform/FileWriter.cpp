@@ -1,27 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileWriter.h"
 
+#include "DiskCalls.h"
 #include "Error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#if defined(Q_OS_UNIX)
-#  include <sys/stat.h>
-#  include <unistd.h>
-#endif
-
 namespace platform {
 
 namespace {
 
-long long writeLimit = -1;
+namespace fs = std::filesystem;
 
 [[noreturn]] void cannotCreate(const QString& path)
 {
@@ -33,111 +29,191 @@ long long writeLimit = -1;
     throw Error("Stream write error");
 }
 
+fs::path nativePath(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString fromNativePath(const fs::path& path)
+{
+#if defined(Q_OS_WIN)
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+#endif
+}
+
+// The file a chain of symbolic links ends at (it need not exist yet): that
+// file is replaced and the links stay.
+QString fileBehindLinks(const QString& path)
+{
+    fs::path file = nativePath(path);
+    std::error_code error;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(file, error)); ++hop) {
+        const fs::path next = fs::read_symlink(file, error);
+        if (error)
+            cannotCreate(path);
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    if (fs::is_symlink(fs::symlink_status(file, error)))
+        cannotCreate(path); // a loop of links
+    return QFileInfo(fromNativePath(file)).absoluteFilePath();
+}
+
 // A file nobody may write to is refused, also for root, whom the kernel
-// would let through and for whom QSaveFile would simply replace it.
+// would let through.
 bool isWriteProtected(const QFileInfo& file)
 {
     // WriteUser is what access() says for the current user, true for root;
     // the others are the file's mode bits.
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
                             | QFileDevice::WriteOther;
-    return file.exists() && !file.isDir()
-        && (!file.isWritable() || (file.permissions() & anyWrite) == 0);
+    return file.exists() && (!file.isWritable() || (file.permissions() & anyWrite) == 0);
 }
 
-// Writes the bytes, or as many as the test limit lets through.
-bool writeAll(QFileDevice& file, const std::string& bytes)
-{
-    const auto size = static_cast<qint64>(bytes.size());
-    const qint64 allowed = writeLimit < 0 ? size : std::min<qint64>(size, writeLimit);
-    return file.write(bytes.data(), allowed) == allowed && allowed == size;
-}
-
-void writeThroughSaveFile(const QString& fileName, const std::string& bytes)
-{
-    QSaveFile file(fileName);
-    // Where no new file may be created beside the target but the target
-    // itself is writable, write it in place as a plain save would.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(fileName);
-    // An uncommitted QSaveFile removes its temporary file when it goes.
-    if (!writeAll(file, bytes) || !file.commit())
-        writeError();
-}
-
-#if defined(Q_OS_UNIX)
-// QSaveFile names its temporary file after the target plus seven characters,
-// which does not fit beside a name within seven bytes of the limit.
-bool saveFileNameFits(const QFileInfo& target)
-{
-    const long limit = pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
-    const qsizetype nameMax = limit > 0 ? limit : 255;
-    return QFile::encodeName(target.fileName()).size() + 7 <= nameMax;
-}
-
-QFileDevice::Permissions newFilePermissions()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    const auto allowed = static_cast<unsigned>(~mask);
-    QFileDevice::Permissions permissions;
-    if (allowed & S_IRUSR) permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (allowed & S_IWUSR) permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (allowed & S_IRGRP) permissions |= QFileDevice::ReadGroup;
-    if (allowed & S_IWGRP) permissions |= QFileDevice::WriteGroup;
-    if (allowed & S_IROTH) permissions |= QFileDevice::ReadOther;
-    if (allowed & S_IWOTH) permissions |= QFileDevice::WriteOther;
-    return permissions;
-}
-
-// The same complete-or-nothing write through a short temporary name.
-void writeThroughShortTemporary(const QFileInfo& target, const std::string& bytes)
-{
-    const QString fileName = target.absoluteFilePath();
-    QTemporaryFile temporary(QDir(target.absolutePath()).filePath(QStringLiteral(".tastorun-XXXXXX")));
-    if (!temporary.open()) {
-        // No new file may be created here: write in place, as QSaveFile does.
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            cannotCreate(fileName);
-        if (!writeAll(file, bytes) || !file.flush())
-            writeError();
-        return;
+class Steps {
+public:
+    explicit Steps(WriteFaults* faults) : faults_(faults) {}
+    bool fail(WriteStep step, std::int64_t bytes = 0) const
+    {
+        return faults_ != nullptr && faults_->fails(step, bytes);
     }
-    temporary.setPermissions(target.exists() ? target.permissions() : newFilePermissions());
-    if (!writeAll(temporary, bytes) || !temporary.flush() || fsync(temporary.handle()) != 0)
-        writeError();
-    temporary.close();
 
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
-                            QFile::encodeName(fileName).toStdString(), error);
-    if (error)
-        cannotCreate(fileName);
-    temporary.setAutoRemove(false);
+private:
+    WriteFaults* faults_;
+};
+
+// Writes every byte and checks each step itself: a buffered write says
+// nothing about the disk, and Qt's own commit (QSaveFile in Qt 6.4) goes on
+// to rename after its flush has failed, leaving an empty file.
+void writeAndSync(QFileDevice& file, std::string_view bytes, const Steps& steps)
+{
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t done = 0; done < size;) {
+        const std::int64_t part = std::min(writeChunk, size - done);
+        if (steps.fail(WriteStep::Write, part)
+            || file.write(bytes.data() + done, part) != part)
+            writeError();
+        done += part;
+    }
+    if (steps.fail(WriteStep::Flush) || !file.flush())
+        writeError();
+    if (steps.fail(WriteStep::Sync) || !disk::syncFile(file.handle()))
+        writeError();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        writeError();
 }
-#endif
+
+// Where a new file can't be put in the target's place: the target itself,
+// emptied and written.
+void writeInPlace(const QString& target, const QString& shown, std::string_view bytes,
+                  const Steps& steps)
+{
+    QFile file(target);
+    // Without O_CREAT: a sticky folder may refuse even to open another
+    // user's file with it (protected_regular).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
+        cannotCreate(shown);
+    writeAndSync(file, bytes, steps);
+}
+
+// The earlier file under a second name, by a hard link, until the new one
+// is safely in its place, so that a failed folder sync can put it back.
+// None where the file system has no hard links, or where the second name
+// could not be removed again (another user's file in a sticky folder).
+class EarlierFile {
+public:
+    EarlierFile(const fs::path& target, const fs::path& spare, bool mayKeep)
+        : target_(target), spare_(spare)
+    {
+        std::error_code error;
+        existed_ = fs::exists(fs::symlink_status(target, error));
+        if (existed_ && mayKeep) {
+            fs::create_hard_link(target, spare, error);
+            kept_ = !error;
+        }
+    }
+    ~EarlierFile()
+    {
+        std::error_code error;
+        if (kept_)
+            fs::remove(spare_, error);
+    }
+    EarlierFile(const EarlierFile&) = delete;
+    EarlierFile& operator=(const EarlierFile&) = delete;
+
+    // Puts the earlier file back in the target's place, or takes the new
+    // one away where there was none.
+    void putBack()
+    {
+        std::error_code error;
+        if (kept_) {
+            fs::rename(spare_, target_, error);
+            kept_ = static_cast<bool>(error);
+        } else if (!existed_) {
+            fs::remove(target_, error);
+        }
+    }
+
+private:
+    fs::path target_;
+    fs::path spare_;
+    bool existed_ = false;
+    bool kept_ = false;
+};
 
 } // namespace
 
-void failWritesAfter(long long bytes)
+void writeFileSafely(const std::string& path, std::string_view bytes, WriteFaults* faults)
 {
-    writeLimit = bytes;
-}
+    const Steps steps(faults);
+    const QString shown = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+    const QString target = fileBehindLinks(shown);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir() || isWriteProtected(targetInfo))
+        cannotCreate(shown);
 
-void writeFileSafely(const std::string& path, const std::string& bytes)
-{
-    const QFileInfo target(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
-    if (isWriteProtected(target))
-        cannotCreate(target.absoluteFilePath());
-#if defined(Q_OS_UNIX)
-    if (!saveFileNameFits(target) && !target.isDir()) {
-        writeThroughShortTemporary(target, bytes);
-        return;
+    // A short name, so that it fits beside a name at the length limit.
+    QTemporaryFile temporary(QDir(targetInfo.absolutePath()).filePath(QStringLiteral(".tastorun-XXXXXX")));
+    if (steps.fail(WriteStep::CreateTemporary) || !temporary.open()) {
+        if (targetInfo.exists() && !QFileInfo(targetInfo.absolutePath()).isWritable())
+            return writeInPlace(target, shown, bytes, steps);
+        cannotCreate(shown);
     }
-#endif
-    writeThroughSaveFile(target.absoluteFilePath(), bytes);
+    if (!disk::giveModeOf(temporary.handle(), target))
+        cannotCreate(shown);
+    writeAndSync(temporary, bytes, steps); // an unrenamed temporary file removes itself
+
+    const fs::path from = nativePath(temporary.fileName());
+    const fs::path to = nativePath(target);
+    const bool othersFileInStickyFolder = disk::isOthersWritableFileInStickyFolder(target);
+    EarlierFile earlier(to, nativePath(temporary.fileName() + QLatin1Char('~')), !othersFileInStickyFolder);
+    std::error_code error;
+    if (steps.fail(WriteStep::Rename))
+        error = std::make_error_code(std::errc::io_error);
+    else
+        fs::rename(from, to, error);
+    if (error) {
+        const bool refused = error == std::errc::operation_not_permitted
+                          || error == std::errc::permission_denied;
+        if (refused && othersFileInStickyFolder) {
+            temporary.remove();
+            return writeInPlace(target, shown, bytes, steps);
+        }
+        cannotCreate(shown);
+    }
+    temporary.setAutoRemove(false);
+
+    // The rename is on the disk only once the folder is.
+    if (steps.fail(WriteStep::SyncFolder) || !disk::syncFolder(targetInfo.absolutePath())) {
+        earlier.putBack();
+        writeError();
+    }
 }
 
 } // namespace platform

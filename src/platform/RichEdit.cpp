@@ -6,6 +6,7 @@
 #include "EditorWidget.h"
 #include "Form.h"
 #include "QtHandles.h"
+#include "Windows1251Encoding.h"
 
 #include <QTextDocument>
 
@@ -48,6 +49,15 @@ std::string RichEdit::text() const
         }
     }
     return text.toStdString();
+}
+
+std::string RichEdit::textInWindows1251() const
+{
+    const QString raw = editor_->document()->toRawText();
+    std::string bytes(2 * static_cast<std::size_t>(raw.size()), '\0');
+    const char* end = encodeWindows1251(raw, bytes.data(), true);
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    return bytes;
 }
 
 void RichEdit::clear()

@@ -1,28 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StringList.h"
 
+#include "Application.h"
 #include "FileWriter.h"
 #include "Windows1251.h"
 
 namespace platform {
 
-std::string StringList::bytes() const
+void StringList::add(std::string_view line)
 {
-    std::size_t size = 0;
-    for (const std::string& line : lines_)
-        size += line.size() + 2;
-    std::string text;
-    text.reserve(size);
-    for (const std::string& line : lines_) {
-        text += line;
-        text += "\r\n";
-    }
-    return toWindows1251(text);
+    addWindows1251(toWindows1251(line));
+}
+
+void StringList::addWindows1251(std::string_view bytes)
+{
+    bytes_ += bytes;
+    bytes_ += "\r\n";
 }
 
 void StringList::saveToFile(const std::string& path) const
 {
-    writeFileSafely(path, bytes());
+    writeFileSafely(path, bytes_, Application::instance().writeFaults());
 }
 
 } // namespace platform

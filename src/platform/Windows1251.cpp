@@ -2,6 +2,7 @@
 #include "Windows1251.h"
 
 #include "Error.h"
+#include "Windows1251Encoding.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -42,22 +43,31 @@ const CodePage& codePage()
 
 } // namespace
 
-std::string toWindows1251(std::string_view utf8)
+char* encodeWindows1251(QStringView text, char* out, bool breaksAsCrLf)
 {
     const CodePage& table = codePage();
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < length && text.at(i + 1).isLowSurrogate()) {
-            bytes += '?'; // outside the Basic Multilingual Plane: never in the code page
-            ++i;
-            continue;
+    const QChar* c = text.begin();
+    const QChar* const end = text.end();
+    for (; c != end; ++c) {
+        if (breaksAsCrLf && (*c == QChar::ParagraphSeparator || *c == QChar::LineSeparator)) {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else if (c->isHighSurrogate() && c + 1 != end && (c + 1)->isLowSurrogate()) {
+            *out++ = '?'; // outside the Basic Multilingual Plane: never in the code page
+            ++c;
+        } else {
+            *out++ = table[c->unicode()];
         }
-        bytes += table[c.unicode()];
     }
+    return out;
+}
+
+std::string toWindows1251(std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::string bytes(static_cast<std::size_t>(text.size()), '\0');
+    const char* end = encodeWindows1251(text, bytes.data(), false);
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
     return bytes;
 }
 

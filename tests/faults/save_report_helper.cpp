@@ -2,7 +2,7 @@
 // Saves a one-line report to the path given, through the program's own file
 // writing, and prints "saved" or the error. Run as another user by the tests.
 #include "platform/Error.h"
-#include "platform/StringList.h"
+#include "platform/FileWriter.h"
 
 #include <iostream>
 
@@ -12,10 +12,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: save_report_helper PATH\n";
         return 2;
     }
-    platform::StringList report;
-    report.add("new");
     try {
-        report.saveToFile(argv[1]);
+        platform::writeFileSafely(argv[1], "new\r\n");
     } catch (const platform::Error& error) {
         std::cout << error.what() << '\n';
         return 1;

@@ -65,6 +65,8 @@ const std::vector<std::string> folders = {
     "no such folder", "/", "\\", "Отчёты/"};
 const std::vector<std::string> goodFiles = {"a.txt", "b.txt", "sub/c.txt", "Отчёт.txt", "plain.txt"};
 const std::vector<std::string> badFiles = {"missing/d.txt", "adir", "plain.txt/e.txt", "locked.txt"};
+const std::vector<SaveFault> saveFaults = {SaveFault::CreateTemporary, SaveFault::Flush, SaveFault::Sync,
+                                           SaveFault::Rename, SaveFault::SyncFolder};
 const std::vector<std::string> clipboardTexts = {"вставка", "x\ny", "😀", "prepared text", ""};
 const std::vector<std::string> committed = {"a", "ж", "中", "😀", "€", "\u00a0", "é", "\u00ad"};
 const std::vector<Gesture> gestures = {Gesture::Yes, Gesture::No, Gesture::OK, Gesture::Cancel,
@@ -108,8 +110,10 @@ void addSaveAnswer(Step& step, Dice& dice)
         step.saveTo(dice.pick(goodFiles), dice.upTo(2), whileOpen);
     else if (roll < 82)
         step.saveTo(dice.pick(badFiles), dice.upTo(2), whileOpen);
-    else
+    else if (roll < 91)
         step.saveToFullDisk(dice.pick(goodFiles), dice.between(0, 400), whileOpen);
+    else
+        step.saveFailingAt(dice.pick(goodFiles), dice.pick(saveFaults), whileOpen);
 }
 
 int randomKey(Dice& dice)

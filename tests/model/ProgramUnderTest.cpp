@@ -69,6 +69,44 @@ void quietenSizeHintWarnings()
         });
 }
 
+// The disk and the system as the save answer has them: a disk that takes
+// only so many bytes, or one step of the write that fails.
+class DesktopDisk final : public platform::WriteFaults {
+public:
+    explicit DesktopDisk(const SaveAnswer& answer)
+        : room_(answer.writeLimit), failAt_(answer.failAt)
+    {
+    }
+
+    bool fails(platform::WriteStep step, std::int64_t bytes) override
+    {
+        if (step == platform::WriteStep::Write && room_ >= 0) {
+            if (bytes > room_)
+                return true;
+            room_ -= bytes;
+            return false;
+        }
+        return failAt_ != SaveFault::None && failAt_ == faultAt(step);
+    }
+
+private:
+    static SaveFault faultAt(platform::WriteStep step)
+    {
+        switch (step) {
+        case platform::WriteStep::CreateTemporary: return SaveFault::CreateTemporary;
+        case platform::WriteStep::Flush: return SaveFault::Flush;
+        case platform::WriteStep::Sync: return SaveFault::Sync;
+        case platform::WriteStep::Rename: return SaveFault::Rename;
+        case platform::WriteStep::SyncFolder: return SaveFault::SyncFolder;
+        case platform::WriteStep::Write: break;
+        }
+        return SaveFault::None;
+    }
+
+    long long room_;
+    SaveFault failAt_;
+};
+
 } // namespace
 
 // Answers the dialogs as the current step says, in the order they come, and
@@ -166,8 +204,8 @@ public:
         run_(answer.whileOpen);
         if (!answer.confirmed)
             return std::nullopt;
-        // The disk fills up as the report is written.
-        platform::failWritesAfter(answer.writeLimit);
+        // The disk fills up, or the system fails a step, as the report is written.
+        platform::Application::instance().setWriteFaults(std::make_unique<DesktopDisk>(answer));
         return platform::SaveChoice{folder + "/" + answer.file, answer.filterIndex};
     }
 
@@ -203,7 +241,7 @@ ProgramUnderTest::ProgramUnderTest(std::string folder)
     TickCount = 0;
     ElapsedSeconds = 0;
     UserName.clear();
-    platform::failWritesAfter(-1);
+    platform::Application::instance().setWriteFaults(nullptr);
     QGuiApplication::clipboard()->clear();
 
     platform::Application& application = platform::Application::instance();
@@ -222,7 +260,7 @@ ProgramUnderTest::ProgramUnderTest(std::string folder)
 ProgramUnderTest::~ProgramUnderTest()
 {
     form_.reset();
-    platform::failWritesAfter(-1);
+    platform::Application::instance().setWriteFaults(nullptr);
     // Let the windows of this run go before the next one comes up.
     QCoreApplication::processEvents();
 }
@@ -312,7 +350,7 @@ void ProgramUnderTest::take(const Step& step)
     case Step::Kind::About: form_->About1.click(); break;
     }
     dialogs_->end();
-    platform::failWritesAfter(-1);
+    platform::Application::instance().setWriteFaults(nullptr);
 }
 
 std::pair<std::int64_t, std::int64_t> ProgramUnderTest::caret() const

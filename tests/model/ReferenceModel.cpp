@@ -357,10 +357,10 @@ void ReferenceModel::saveReport()
           decode("Вы написали " + count_ + " байт за " + seconds_ + " сек."),
           decode("Ваш результат: " + rate_ + " (зн/мин)")})
         report += line + U"\r\n";
-    write(answer.file, toWindows1251(report), answer.writeLimit);
+    write(answer.file, toWindows1251(report), answer);
 }
 
-void ReferenceModel::write(const std::string& file, const std::string& bytes, long long writeLimit)
+void ReferenceModel::write(const std::string& file, const std::string& bytes, const SaveAnswer& answer)
 {
     const Failure cannotCreate{"Cannot create file " + folder_ + "/" + file};
     const std::size_t slash = file.rfind('/');
@@ -373,8 +373,15 @@ void ReferenceModel::write(const std::string& file, const std::string& bytes, lo
     if (target != files_.end() && (target->second.folder || target->second.writeProtected))
         throw cannotCreate;
     // The report goes to a file beside the target first, which replaces the
-    // target only once it is whole: a full disk leaves everything as it was.
-    if (writeLimit >= 0 && static_cast<long long>(bytes.size()) > writeLimit)
+    // target only once it is whole and on the disk: a full disk, or a
+    // failure at any step up to the folder's sync, leaves everything as it
+    // was. Where the new file can't be made or put in place the file can't
+    // be created; the later steps fail as writing.
+    if (answer.failAt == SaveFault::CreateTemporary || answer.failAt == SaveFault::Rename)
+        throw cannotCreate;
+    if (answer.failAt != SaveFault::None)
+        throw Failure{"Stream write error"};
+    if (answer.writeLimit >= 0 && static_cast<long long>(bytes.size()) > answer.writeLimit)
         throw Failure{"Stream write error"};
     files_[file] = Node{false, bytes, false};
 }

@@ -78,7 +78,7 @@ private:
     int ask(DialogRecord::Kind kind, const std::string& text, std::vector<Button> buttons);
     std::string prompt(const std::string& caption, const std::string& line, const std::string& defaultText);
     void setInitialDir(const std::string& folder);
-    void write(const std::string& file, const std::string& bytes, long long writeLimit);
+    void write(const std::string& file, const std::string& bytes, const SaveAnswer& answer);
     bool isFolder(const std::string& absolutePath) const;
     std::string editorText() const;
     std::int64_t length() const;

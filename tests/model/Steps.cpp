@@ -142,6 +142,19 @@ const char* gestureName(Gesture gesture)
     return "?";
 }
 
+const char* saveFaultName(SaveFault fault)
+{
+    switch (fault) {
+    case SaveFault::None: return "SaveFault::None";
+    case SaveFault::CreateTemporary: return "SaveFault::CreateTemporary";
+    case SaveFault::Flush: return "SaveFault::Flush";
+    case SaveFault::Sync: return "SaveFault::Sync";
+    case SaveFault::Rename: return "SaveFault::Rename";
+    case SaveFault::SyncFolder: return "SaveFault::SyncFolder";
+    }
+    return "?";
+}
+
 std::string describe(const Script& script)
 {
     std::string out = "{";
@@ -210,6 +223,12 @@ Step& Step::saveTo(std::string file, int filterIndex, Script whileOpen)
 Step& Step::saveToFullDisk(std::string file, long long bytesThatFit, Script whileOpen)
 {
     saves.push_back({true, std::move(file), 0, bytesThatFit, std::move(whileOpen)});
+    return *this;
+}
+
+Step& Step::saveFailingAt(std::string file, SaveFault point, Script whileOpen)
+{
+    saves.push_back({true, std::move(file), 0, -1, std::move(whileOpen), point});
     return *this;
 }
 
@@ -351,6 +370,9 @@ std::string describe(const Step& step)
     for (const SaveAnswer& s : step.saves) {
         if (!s.confirmed)
             out << ".cancelSave(" << (s.whileOpen.empty() ? "" : describe(s.whileOpen)) << ")";
+        else if (s.failAt != SaveFault::None)
+            out << ".saveFailingAt(" << quoted(s.file) << ", " << saveFaultName(s.failAt) << withScript(s.whileOpen)
+                << ")";
         else if (s.writeLimit >= 0)
             out << ".saveToFullDisk(" << quoted(s.file) << ", " << s.writeLimit << withScript(s.whileOpen) << ")";
         else

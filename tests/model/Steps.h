@@ -47,15 +47,19 @@ struct InputAnswer {
     Script whileOpen;
 };
 
+// A step of writing the report at which the system fails the save.
+enum class SaveFault { None, CreateTemporary, Flush, Sync, Rename, SyncFolder };
+
 // The save dialog: cancelled, or confirmed with a file in the test folder
 // (a path relative to it) and a file type. writeLimit >= 0 makes the disk
-// take only that many bytes of the write.
+// take only that many bytes of the write; failAt fails one step of it.
 struct SaveAnswer {
     bool confirmed = false;
     std::string file;
     int filterIndex = 0;
     long long writeLimit = -1;
     Script whileOpen;
+    SaveFault failAt = SaveFault::None;
 };
 
 // One row of the key table: what the keyboard sends, and what the program
@@ -120,6 +124,7 @@ struct Step {
     Step& dismiss(Gesture how, Script whileOpen = {});
     Step& saveTo(std::string file, int filterIndex = 0, Script whileOpen = {});
     Step& saveToFullDisk(std::string file, long long bytesThatFit, Script whileOpen = {});
+    Step& saveFailingAt(std::string file, SaveFault point, Script whileOpen = {});
     Step& cancelSave(Script whileOpen = {});
     Step& onErrorBox(Script whileOpen);
     Step& shortcut();

@@ -9,6 +9,7 @@
 #include "Tastorun.h"
 
 #include "platform/Application.h"
+#include "platform/FileWriter.h"
 #include "platform/QtHandles.h"
 
 #include <QMainWindow>
@@ -53,6 +54,7 @@ protected:
         auto testClipboard = std::make_unique<TestClipboard>();
         clipboard = testClipboard.get();
         application().setClipboardBackend(std::move(testClipboard));
+        application().setWriteFaults(nullptr);
 
         form = std::make_unique<TForm1>();
     }

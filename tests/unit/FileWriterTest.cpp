@@ -1,51 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing a file completely or not at all, and the errors it reports.
+// Writing a file completely or not at all, and the targets it refuses.
 #include "platform/Error.h"
 #include "platform/FileWriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace {
 
 using platform::writeFileSafely;
 
+std::string contents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll().toStdString();
+}
+
+void put(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+// Every entry under the folder, hidden ones included, with the bytes of
+// each file: what a refused write must leave exactly as it was.
+std::map<QString, std::string> snapshot(const QString& folder)
+{
+    std::map<QString, std::string> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries[QDir(folder).relativeFilePath(path)] = it.fileInfo().isDir() ? "<folder>" : contents(path);
+    }
+    return entries;
+}
+
+std::string errorOf(const std::string& path, const std::string& bytes)
+{
+    try {
+        writeFileSafely(path, bytes);
+    } catch (const platform::Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
 class FileWriter : public ::testing::Test {
 protected:
-    void TearDown() override { platform::failWritesAfter(-1); }
-
-    std::string path(const QString& name) const { return dir.filePath(name).toStdString(); }
-
-    static std::string contents(const std::string& path)
-    {
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-        return file.readAll().toStdString();
-    }
-
-    static void put(const std::string& path, const std::string& bytes)
-    {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-
+    QString path(const QString& name) const { return dir.filePath(name); }
     QStringList entries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    static std::string errorOf(const std::string& path, const std::string& bytes)
-    {
-        try {
-            writeFileSafely(path, bytes);
-        } catch (const platform::Error& error) {
-            return error.what();
-        }
-        return "no error";
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     QTemporaryDir dir;
@@ -53,70 +69,107 @@ protected:
 
 TEST_F(FileWriter, CreatesANewFile)
 {
-    writeFileSafely(path("new.txt"), "abc\r\n");
+    writeFileSafely(path("new.txt").toStdString(), "abc\r\n");
     EXPECT_EQ(contents(path("new.txt")), "abc\r\n");
     EXPECT_EQ(entries(), QStringList{"new.txt"});
 }
 
-TEST_F(FileWriter, ReplacesAnExistingFileWhole)
+TEST_F(FileWriter, ReplacesAnExistingFileWholeAndKeepsItsMode)
 {
     put(path("old.txt"), "a much longer earlier report");
-    writeFileSafely(path("old.txt"), "short");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path("old.txt"), mode));
+    writeFileSafely(path("old.txt").toStdString(), "short");
     EXPECT_EQ(contents(path("old.txt")), "short");
+    // The owner's, group's and others' bits; not those Qt works out for us.
+    EXPECT_EQ(QFile::permissions(path("old.txt")) & QFileDevice::Permissions(0x7077), mode);
+    EXPECT_EQ(entries(), QStringList{"old.txt"});
 }
 
-TEST_F(FileWriter, MissingFolderCannotBeCreated)
+TEST_F(FileWriter, WritesMoreThanOnePartWhole)
 {
-    const std::string target = path("no-such-folder/report.txt");
-    EXPECT_EQ(errorOf(target, "x"), "Cannot create file " + target);
-    EXPECT_TRUE(entries().isEmpty());
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * platform::writeChunk + 17; ++i)
+        bytes += std::to_string(i) + ' ';
+    writeFileSafely(path("big.txt").toStdString(), bytes);
+    EXPECT_EQ(contents(path("big.txt")), bytes);
 }
 
-TEST_F(FileWriter, DirectoryCannotBeCreated)
+// Targets that can't be created or replaced: the full path in the message
+// (also for a relative one), and nothing in the folder changed.
+struct BadTargetCase {
+    const char* name;
+    // Prepares the folder (the current one during the test) and returns the
+    // path to write, absolute or relative to it.
+    std::function<QString(const QString& folder)> prepare;
+};
+
+void PrintTo(const BadTargetCase& row, std::ostream* out) { *out << row.name; }
+
+class BadTarget : public FileWriter, public ::testing::WithParamInterface<BadTargetCase> {
+protected:
+    void SetUp() override
+    {
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    QString previous;
+};
+
+TEST_P(BadTarget, CannotBeCreatedAndNothingChanges)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
-    EXPECT_EQ(errorOf(path("folder.txt"), "x"), "Cannot create file " + path("folder.txt"));
+    put(path("earlier.txt"), "an earlier report\r\n");
+    const QString target = GetParam().prepare(dir.path());
+    const auto before = snapshot(dir.path());
+    const QString full = QFileInfo(QDir(dir.path()), target).absoluteFilePath();
+    EXPECT_EQ(errorOf(target.toStdString(), "new report"), "Cannot create file " + full.toStdString());
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
-TEST_F(FileWriter, PathThroughAFileCannotBeCreated)
-{
-    put(path("plain"), "x");
-    EXPECT_EQ(errorOf(path("plain/report.txt"), "x"), "Cannot create file " + path("plain/report.txt"));
-}
-
-// Also as root, whom the kernel would let write.
-TEST_F(FileWriter, ReadOnlyFileIsRefusedAndLeftAsItWas)
-{
-    put(path("kept.txt"), "earlier");
-    ASSERT_TRUE(QFile::setPermissions(dir.filePath("kept.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    EXPECT_EQ(errorOf(path("kept.txt"), "new"), "Cannot create file " + path("kept.txt"));
-    EXPECT_EQ(contents(path("kept.txt")), "earlier");
-    EXPECT_EQ(entries(), QStringList{"kept.txt"});
-}
-
-TEST_F(FileWriter, FailedWriteLeavesTheEarlierFileAndNoTemporaryFile)
-{
-    put(path("kept.txt"), "earlier report");
-    platform::failWritesAfter(3);
-    EXPECT_EQ(errorOf(path("kept.txt"), "a longer new report"), "Stream write error");
-    EXPECT_EQ(contents(path("kept.txt")), "earlier report");
-    EXPECT_EQ(entries(), QStringList{"kept.txt"});
-}
-
-TEST_F(FileWriter, FailedWriteOfANewFileLeavesNothing)
-{
-    platform::failWritesAfter(0);
-    EXPECT_EQ(errorOf(path("new.txt"), "report"), "Stream write error");
-    EXPECT_TRUE(entries().isEmpty());
-}
-
-TEST_F(FileWriter, RelativePathIsReportedInFull)
-{
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const std::string error = errorOf("missing/r.txt", "x");
-    QDir::setCurrent(previous);
-    EXPECT_EQ(error, "Cannot create file " + path("missing/r.txt"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Targets, BadTarget,
+    ::testing::Values(
+        BadTargetCase{"MissingFolder", [](const QString& f) { return f + "/no-such-folder/report.txt"; }},
+        BadTargetCase{"MissingFolderGivenRelative", [](const QString&) { return QStringLiteral("missing/r.txt"); }},
+        BadTargetCase{"Directory",
+                      [](const QString& f) {
+                          QDir(f).mkdir("folder.txt");
+                          return f + "/folder.txt";
+                      }},
+        BadTargetCase{"PathThroughAFile",
+                      [](const QString& f) {
+                          put(f + "/plain", "kept");
+                          return f + "/plain/report.txt";
+                      }},
+        // Also as root, whom the kernel would let write.
+        BadTargetCase{"FileWithoutWritePermission",
+                      [](const QString& f) {
+                          QFile::setPermissions(f + "/earlier.txt", QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+                          return f + "/earlier.txt";
+                      }},
+        BadTargetCase{"LinkToAFileWithoutWritePermission",
+                      [](const QString& f) {
+                          QFile::setPermissions(f + "/earlier.txt", QFileDevice::ReadOwner);
+                          QFile::link("earlier.txt", f + "/link.txt");
+                          return f + "/link.txt";
+                      }},
+        BadTargetCase{"LinkToADirectory",
+                      [](const QString& f) {
+                          QDir(f).mkdir("sub");
+                          QFile::link("sub", f + "/link.txt");
+                          return f + "/link.txt";
+                      }},
+        BadTargetCase{"LoopOfLinks",
+                      [](const QString& f) {
+                          QFile::link("b.txt", f + "/a.txt");
+                          QFile::link("a.txt", f + "/b.txt");
+                          return f + "/a.txt";
+                      }},
+        BadTargetCase{"NameTooLong", [](const QString& f) { return f + "/" + QString(252, 'n') + ".txt"; }},
+        BadTargetCase{"CyrillicNameTooLong",
+                      [](const QString& f) { return f + "/" + QString(126, QChar(0x0436)) + ".txt"; }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -21,6 +21,14 @@ TEST(StringList, WritesWindows1251WithoutAByteOrderMark)
     EXPECT_EQ(list.bytes(), "\xC2\xE0\xF8\r\n");
 }
 
+TEST(StringList, TakesLinesAlreadyInWindows1251AsTheyAre)
+{
+    platform::StringList list;
+    list.add("Жук");
+    list.addWindows1251("\xC6\xF3\xEA?\r\n\x98");
+    EXPECT_EQ(list.bytes(), "\xC6\xF3\xEA\r\n\xC6\xF3\xEA?\r\n\x98\r\n");
+}
+
 TEST(StringList, EmptyListIsEmpty)
 {
     EXPECT_EQ(platform::StringList().bytes(), "");

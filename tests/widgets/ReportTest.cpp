@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Save As: the result report's bytes, the save dialog's settings, and what
 // a failed save leaves behind.
+#include "FailingWrites.h"
 #include "FormFixture.h"
 
 #include "platform/FileWriter.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -29,12 +31,6 @@ std::string fixture(const char* name)
 
 class Report : public FormFixture {
 protected:
-    void TearDown() override
-    {
-        platform::failWritesAfter(-1);
-        FormFixture::TearDown();
-    }
-
     QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
 
     // Save As, answering the save dialog with a file in the folder.
@@ -180,24 +176,80 @@ TEST_F(Report, AReadOnlyFileIsRefusedAndKeptByteForByte)
     EXPECT_EQ(folderEntries(), QStringList{"earlier.txt"});
 }
 
-TEST_F(Report, AWriteThatFailsPartwayLeavesTheEarlierReportAndNoTemporaryFile)
+// The editor's text goes straight from the editor to the code page; it
+// must come out as the editor's text converted would.
+TEST_F(Report, TheEditorsTextInWindows1251IsItsTextConverted)
 {
     open();
-    saveAs(path("report.txt"));
-    const std::string earlier = readFile(path("report.txt"));
-
-    form->Button1.click();
-    type("more text that makes the report longer");
-    platform::failWritesAfter(20);
-    saveAs(path("report.txt"));
-    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Stream write error."});
-    EXPECT_EQ(readFile(path("report.txt")), earlier);
-    EXPECT_EQ(folderEntries(), QStringList{"report.txt"});
-
-    // The same result can be saved again once the disk has room.
-    platform::failWritesAfter(-1);
-    saveAs(path("report.txt"));
-    EXPECT_NE(readFile(path("report.txt")), earlier);
+    auto* plain = static_cast<QPlainTextEdit*>(editor());
+    for (const QString& text :
+         {QString(), QStringLiteral("a"), QStringLiteral("\n\n"), QString::fromUtf8("Жук\u2028жук\u00a0\u2029ë"),
+          QString::fromUtf8("😀x中") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC00)}) {
+        plain->setPlainText(text);
+        EXPECT_EQ(form->RichEdit1.textInWindows1251(), platform::toWindows1251(form->RichEdit1.text()))
+            << text.toStdString();
+    }
 }
+
+// Each step of the save made to fail in turn: the error box says so, and
+// the folder holds what it held before, byte for byte, with no temporary
+// file left; once the fault is gone the same result saves.
+struct FailurePointCase {
+    const char* name;
+    platform::WriteStep step;
+    int nth;
+    bool cannotCreate; // "Cannot create file <path>", else "Stream write error"
+};
+
+void PrintTo(const FailurePointCase& row, std::ostream* out) { *out << row.name; }
+
+class FailurePoint : public Report, public ::testing::WithParamInterface<std::tuple<FailurePointCase, bool>> {};
+
+TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
+{
+    const auto& [row, earlierReport] = GetParam();
+    open();
+    const QString target = path("report.txt");
+    if (earlierReport)
+        saveAs(target);
+    const std::string earlier = readFile(target);
+    const QStringList before = folderEntries();
+
+    // A text of more than two parts, so that the second write comes.
+    form->Button1.click();
+    static_cast<QPlainTextEdit*>(editor())->setPlainText(QString(2 * platform::writeChunk + 10, QLatin1Char('a')));
+    type("b");
+    application().setWriteFaults(std::make_unique<FailAt>(row.step, row.nth));
+    saveAs(target);
+
+    const std::string expected = row.cannotCreate ? "Cannot create file " + target.toStdString() + "."
+                                                  : "Stream write error.";
+    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{expected});
+    EXPECT_EQ(readFile(target), earlier);
+    EXPECT_EQ(folderEntries(), before);
+
+    application().setWriteFaults(nullptr);
+    saveAs(target);
+    EXPECT_EQ(dialogs->errorTexts().size(), 1U);
+    EXPECT_GT(readFile(target).size(), 2U * platform::writeChunk);
+    EXPECT_EQ(folderEntries(), QStringList{"report.txt"});
+}
+
+using platform::WriteStep;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailurePoint,
+    ::testing::Combine(::testing::Values(FailurePointCase{"CreatingTheTemporaryFile", WriteStep::CreateTemporary, 1, true},
+                                         FailurePointCase{"FirstWrite", WriteStep::Write, 1, false},
+                                         FailurePointCase{"ThirdWrite", WriteStep::Write, 3, false},
+                                         FailurePointCase{"Flush", WriteStep::Flush, 1, false},
+                                         FailurePointCase{"Sync", WriteStep::Sync, 1, false},
+                                         FailurePointCase{"Rename", WriteStep::Rename, 1, true},
+                                         FailurePointCase{"FolderSync", WriteStep::SyncFolder, 1, false}),
+                       ::testing::Bool()),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name)
+             + (std::get<1>(row.param) ? "_OverAnEarlierReport" : "_NewFile");
+    });
 
 } // namespace

@@ -13,6 +13,7 @@ namespace platform {
 class ClipboardBackend;
 class DialogHost;
 class Form;
+class WriteFaults;
 
 // The application object: one per process. It owns the Qt application, the
 // forms it created, the dialog host and the clipboard.
@@ -62,6 +63,11 @@ public:
     ClipboardBackend& clipboard() const { return *clipboard_; }
     void setClipboardBackend(std::unique_ptr<ClipboardBackend> backend);
 
+    // Where file writes fail on purpose: none in the program; tests set
+    // them to reach each failure point of a save.
+    WriteFaults* writeFaults() const { return writeFaults_.get(); }
+    void setWriteFaults(std::unique_ptr<WriteFaults> faults);
+
 private:
     void adoptForm(std::unique_ptr<Form> form);
     void showError(const std::string& message) noexcept;
@@ -70,6 +76,7 @@ private:
     std::string title_;
     std::unique_ptr<DialogHost> dialogs_;
     std::unique_ptr<ClipboardBackend> clipboard_;
+    std::unique_ptr<WriteFaults> writeFaults_;
     std::vector<std::unique_ptr<Form>> forms_;
     Form* mainForm_ = nullptr;
     bool errorBoxOpen_ = false;

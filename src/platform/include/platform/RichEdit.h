@@ -27,6 +27,9 @@ public:
 
     // The whole text, each line break as CR LF.
     std::string text() const;
+    // The same text in Windows-1251, converted from the editor's own text
+    // in one pass: a character the code page lacks becomes "?".
+    std::string textInWindows1251() const;
     void clear();
 
     // The length of text() in characters: one per character, two per line

@@ -2,31 +2,28 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 namespace platform {
 
 // A list of text lines that can be written to a file as Windows-1251, each
-// line followed by CR LF.
+// line followed by CR LF. The lines are kept as the file's bytes.
 class StringList {
 public:
-    void add(std::string line) { lines_.push_back(std::move(line)); }
-    const std::vector<std::string>& lines() const { return lines_; }
+    // A line of the program's own text (UTF-8).
+    void add(std::string_view line);
+    // A line already in Windows-1251.
+    void addWindows1251(std::string_view bytes);
 
     // The bytes saveToFile() writes.
-    std::string bytes() const;
+    const std::string& bytes() const { return bytes_; }
 
-    // Writes the file completely or not at all: the text goes to a temporary
-    // file beside it, which replaces the file only once it is whole, so a
-    // failure leaves what was there. Throws Error("Cannot create file <path>")
-    // when the file can't be created or replaced (a missing folder, no
-    // access, a file without write permission), and Error("Stream write
-    // error") when writing fails.
+    // Writes the file completely or not at all (see writeFileSafely), with
+    // the application's write faults, if a test has set any.
     void saveToFile(const std::string& path) const;
 
 private:
-    std::vector<std::string> lines_;
+    std::string bytes_;
 };
 
 } // namespace platform
