@@ -3,11 +3,11 @@
 // bytes with a plain QFile; and the Windows-1251 conversion beside memcpy.
 #include "BenchSupport.h"
 
+#include "Report.h"
 #include "Tastorun.h"
 
 #include "platform/Application.h"
 #include "platform/FileWriter.h"
-#include "platform/StringList.h"
 #include "platform/Windows1251.h"
 
 #include <QFile>
@@ -97,27 +97,20 @@ void buildOnly(benchmark::State& state)
 {
     bench::MainWindow& window = bench::MainWindow::get();
     window.setText(state.range(0));
-    TForm1& form = window.form();
-    const std::string separator(25, '=');
+    const TForm1& form = window.form();
     std::size_t size = 0;
     for (auto _ : state) {
-        platform::StringList report;
-        report.add(UserName + ":");
-        report.add(separator);
-        report.add(form.RichEdit1.text());
-        report.add(separator);
-        report.add("Вы написали " + form.Label1.caption() + " байт за " + form.Label2.caption() + " сек.");
-        report.add("Ваш результат: " + form.Label3.caption() + " (зн/мин)");
-        const std::string bytes = report.bytes();
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
+        const platform::StringList report = resultReport(form);
+        size = report.bytes().size();
+        benchmark::DoNotOptimize(report.bytes().data());
     }
     if (size < static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("the report is shorter than the text");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
-// The editor's text as the report takes it, each line break as CR LF.
+// The editor's text as the report takes it: Windows-1251, each line break
+// as CR LF.
 void editorText(benchmark::State& state)
 {
     bench::MainWindow& window = bench::MainWindow::get();
@@ -125,7 +118,7 @@ void editorText(benchmark::State& state)
     TForm1& form = window.form();
     std::size_t size = 0;
     for (auto _ : state) {
-        const std::string text = form.RichEdit1.text();
+        const std::string text = form.RichEdit1.textInWindows1251();
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }

@@ -72,14 +72,14 @@ enum class Editor {
 
 // One key, pressed and released, through the same path a keyboard's key
 // takes in the application: the shortcut map first, then the focus widget.
-void keystroke(benchmark::State& state, Editor which)
+void keystroke(benchmark::State& state, Editor which, bench::Shape shape)
 {
     bench::MainWindow& window = bench::MainWindow::get();
     if (const std::string error = window.start(); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
-    window.setText(state.range(0));
+    window.setText(state.range(0), shape);
     platform::EditorWidget& programEditor = window.editor();
     QPlainTextEdit* target = &programEditor;
     std::function<void()> handler;
@@ -133,10 +133,19 @@ void keystroke(benchmark::State& state, Editor which)
         benchmark::RegisterBenchmark("KeyPress/Tastorun", keyPress, Handler::Program)->Arg(size);
         benchmark::RegisterBenchmark("KeyPress/WholeText", keyPress, Handler::WholeText)->Arg(size);
     }
+    using bench::Shape;
     for (const std::int64_t size : {bench::kilobyte, bench::megabyte}) {
-        benchmark::RegisterBenchmark("Keystroke/Tastorun", keystroke, Editor::Program)->Arg(size);
-        benchmark::RegisterBenchmark("Keystroke/NoHandler", keystroke, Editor::NoHandler)->Arg(size);
-        benchmark::RegisterBenchmark("Keystroke/QPlainTextEdit", keystroke, Editor::Plain)->Arg(size);
+        benchmark::RegisterBenchmark("Keystroke/Tastorun", keystroke, Editor::Program, Shape::Paragraphs)->Arg(size);
+        benchmark::RegisterBenchmark("Keystroke/NoHandler", keystroke, Editor::NoHandler, Shape::Paragraphs)->Arg(size);
+        benchmark::RegisterBenchmark("Keystroke/QPlainTextEdit", keystroke, Editor::Plain, Shape::Paragraphs)->Arg(size);
+    }
+    // At the end of one long paragraph, which the editor lays out anew on
+    // every key.
+    for (const std::int64_t size : {4 * bench::kilobyte, 64 * bench::kilobyte}) {
+        benchmark::RegisterBenchmark("Keystroke/OneParagraph/Tastorun", keystroke, Editor::Program,
+                                     Shape::OneParagraph)->Arg(size);
+        benchmark::RegisterBenchmark("Keystroke/OneParagraph/QPlainTextEdit", keystroke, Editor::Plain,
+                                     Shape::OneParagraph)->Arg(size);
     }
     return true;
 }();

@@ -82,7 +82,7 @@ constexpr std::array<const char16_t*, 24> words = {
 
 namespace {
 
-QString prose(qsizetype characters)
+QString prose(qsizetype characters, qsizetype paragraphLength = 500)
 {
     QString text;
     text.reserve(characters + 32);
@@ -95,7 +95,7 @@ QString prose(qsizetype characters)
         word += 1 + (word / words.size()) % 5;
         text += next;
         paragraph += next.size() + 1;
-        if (paragraph >= 500) {
+        if (paragraph >= paragraphLength) {
             text += QLatin1Char('\n');
             paragraph = 0;
         } else {
@@ -108,8 +108,10 @@ QString prose(qsizetype characters)
 
 } // namespace
 
-QString sampleText(qsizetype characters)
+QString sampleText(qsizetype characters, Shape shape)
 {
+    if (shape == Shape::OneParagraph)
+        return prose(characters, characters + 1);
     // The caret ends in a paragraph of the same length whatever the size,
     // since a key costs the editor a relayout of the paragraph it lands in.
     constexpr qsizetype lastParagraph = 200;
@@ -146,10 +148,11 @@ qsizetype lengthOf(const QPlainTextEdit& editor)
     return editor.document()->characterCount() - 1;
 }
 
-void fill(QPlainTextEdit& editor, qsizetype characters)
+void fill(QPlainTextEdit& editor, qsizetype characters, Shape shape)
 {
-    if (lengthOf(editor) != characters || editor.toPlainText() != sampleText(characters))
-        editor.setPlainText(sampleText(characters));
+    const QString text = sampleText(characters, shape);
+    if (lengthOf(editor) != characters || editor.toPlainText() != text)
+        editor.setPlainText(text);
     editor.moveCursor(QTextCursor::End);
 }
 
@@ -220,11 +223,12 @@ std::string MainWindow::start(std::int32_t seconds)
     return {};
 }
 
-void MainWindow::setText(qsizetype characters)
+void MainWindow::setText(qsizetype characters, Shape shape)
 {
-    if (textSize_ != characters || lengthOf(editor()) != characters) {
-        editor().setPlainText(sampleText(characters));
+    if (textSize_ != characters || shape_ != shape || lengthOf(editor()) != characters) {
+        editor().setPlainText(sampleText(characters, shape));
         textSize_ = characters;
+        shape_ = shape;
     }
     editor().moveCursor(QTextCursor::End);
     settle();
@@ -255,7 +259,7 @@ QPlainTextEdit& MainWindow::usePlainEditor()
         plain_->setContextMenuPolicy(Qt::NoContextMenu);
     }
     plain_->setGeometry(editor().geometry());
-    fill(*plain_, textSize_);
+    fill(*plain_, textSize_, shape_);
     editor().hide();
     plain_->show();
     plain_->setFocus(Qt::OtherFocusReason);

@@ -61,11 +61,17 @@ public:
 
 QuietDialogs& dialogs();
 
-// Russian prose of exactly `characters` UTF-16 units, in paragraphs of about
-// 500 characters each ended by a line break, as a typist would enter it; the
-// last paragraph, where typing goes on, is 200 characters long at any size
-// over 400.
-QString sampleText(qsizetype characters);
+// How the sample text is broken into paragraphs.
+enum class Shape {
+    Paragraphs,   // about 500 characters each, the last one 200
+    OneParagraph, // no line break at all, as many people type a whole test
+};
+
+// Russian prose of exactly `characters` UTF-16 units, as a typist would
+// enter it: in paragraphs of about 500 characters each ended by a line
+// break, the last paragraph, where typing goes on, 200 characters long at
+// any size over 400; or as one paragraph.
+QString sampleText(qsizetype characters, Shape shape = Shape::Paragraphs);
 // The same prose as UTF-8, cut at a character boundary to at most `bytes`.
 std::string sampleUtf8(std::size_t bytes);
 
@@ -86,9 +92,9 @@ public:
     // Returns an error text, empty when all is in place.
     std::string start(std::int32_t seconds = 60);
 
-    // The editor holding exactly sampleText(characters), the caret at the
-    // end. Replaces the text only when it is not already that.
-    void setText(qsizetype characters);
+    // The editor holding exactly sampleText(characters, shape), the caret
+    // at the end. Replaces the text only when it is not already that.
+    void setText(qsizetype characters, Shape shape = Shape::Paragraphs);
     // Takes off whatever was typed after the sample text.
     void trimTyped();
     qsizetype length() const;
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<TForm1> form_;
     QPlainTextEdit* plain_ = nullptr;
     qsizetype textSize_ = -1;
+    Shape shape_ = Shape::Paragraphs;
 };
 
 // Handles the events waiting, as the event loop does between two of its
