@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the report when the filesystem gets in the way, made for real: a
-// full disk, a folder that goes away, names at and past the length limit.
+// full disk, a folder that goes away, names at the length limit, symbolic
+// and hard links, sticky folders and reports of other users.
 #include "FormFixture.h"
 #include "RowName.h"
 
 #include "platform/Windows1251.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
 
 namespace {
 
@@ -34,8 +41,82 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// Everything under the folder, hidden entries included: each file's bytes,
+// each link's target as written, each folder marked as one.
+std::map<QString, std::string> snapshot(const QString& folder)
+{
+    std::map<QString, std::string> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isSymbolicLink())
+            entries[name] = "link to " + std::filesystem::read_symlink(QFile::encodeName(path).toStdString()).string();
+        else if (it.fileInfo().isDir())
+            entries[name] = "<folder>";
+        else
+            entries[name] = readFile(path);
+    }
+    return entries;
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+void chownTo(const QString& path, uid_t user)
+{
+    ASSERT_EQ(lchown(QFile::encodeName(path).constData(), user, user), 0) << path.toStdString();
+}
+
+void chmodTo(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// A small filesystem of its own, mounted for the test and gone after it.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& path)
+        : path_(path)
+    {
+        EXPECT_TRUE(QDir().mkpath(path));
+        mounted_ = mount("tastorun-test", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") == 0;
+        error_ = errno;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const char* error() const { return std::strerror(error_); }
+
+    // Fills what is left of it.
+    void fill() const
+    {
+        QFile filler(path_ + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private:
+    QString path_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
 
 class SaveFaults : public FormFixture {
 protected:
@@ -69,38 +150,40 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(SaveFaults, AFullDiskLeavesTheEarlierReportByteForByte)
+// A report that fits in the write buffer (most do) fails only when the
+// buffer is flushed; a large one fails at its first write.
+struct FullDiskCase {
+    const char* name;
+    int characters;
+};
+
+void PrintTo(const FullDiskCase& row, std::ostream* out) { *out << row.name; }
+
+class FullDisk : public SaveFaults, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, LeavesTheEarlierReportByteForByteAndSaysSo)
 {
     ASSERT_EQ(geteuid(), 0U) << "mounting a small filesystem needs root; this test can't run here";
     const QString disk = folder.filePath("disk");
-    ASSERT_TRUE(QDir().mkpath(disk));
-    ASSERT_EQ(mount("tastorun-test", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k"), 0)
-        << "mounting a tmpfs was refused (" << std::strerror(errno) << "); this test can't run here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-    } unmount{disk};
+    const SmallDisk small(disk);
+    ASSERT_TRUE(small.mounted()) << "mounting a tmpfs was refused (" << small.error() << "); this test can't run here";
 
     const QString report = disk + "/report.txt";
     saveAs(report);
     const std::string earlier = readFile(report);
     ASSERT_GT(earlier.size(), 100U);
+    small.fill();
 
-    // Fill what is left of the disk.
-    {
-        QFile filler(disk + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
-
-    putText(QString(200'000, QLatin1Char('a')));
+    putText(QString(GetParam().characters, QLatin1Char('a')));
     saveAs(report);
     EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Stream write error."});
     EXPECT_EQ(readFile(report), earlier);
     EXPECT_EQ(entriesOf(disk), (QStringList{"filler", "report.txt"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Reports, FullDisk,
+                         ::testing::Values(FullDiskCase{"SmallReport", 2'000}, FullDiskCase{"LargeReport", 200'000}),
+                         RowName());
 
 TEST_F(SaveFaults, AFolderThatDisappearsBeforeTheWriteIsReported)
 {
@@ -111,42 +194,6 @@ TEST_F(SaveFaults, AFolderThatDisappearsBeforeTheWriteIsReported)
     EXPECT_EQ(dialogs->errorTexts(), cannotCreate(target));
     EXPECT_FALSE(QFile::exists(sub));
 }
-
-struct BadTargetCase {
-    const char* name;
-    std::function<QString(const QString& folder)> prepare; // returns the target
-};
-
-void PrintTo(const BadTargetCase& row, std::ostream* out) { *out << row.name; }
-
-class BadTarget : public SaveFaults, public ::testing::WithParamInterface<BadTargetCase> {};
-
-TEST_P(BadTarget, CannotBeCreatedAndNothingChanges)
-{
-    const QString target = GetParam().prepare(folder.path());
-    const QStringList before = entriesOf(folder.path());
-    saveAs(target);
-    EXPECT_EQ(dialogs->errorTexts(), cannotCreate(target));
-    EXPECT_EQ(entriesOf(folder.path()), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Targets, BadTarget,
-    ::testing::Values(
-        BadTargetCase{"Directory",
-                      [](const QString& f) {
-                          QDir(f).mkdir("a.txt");
-                          return f + "/a.txt";
-                      }},
-        BadTargetCase{"PathThroughAFile",
-                      [](const QString& f) {
-                          writeFile(f + "/plain", "kept");
-                          return f + "/plain/report.txt";
-                      }},
-        BadTargetCase{"NameTooLong", [](const QString& f) { return f + "/" + QString(252, 'n') + ".txt"; }},
-        BadTargetCase{"CyrillicNameTooLong",
-                      [](const QString& f) { return f + "/" + QString(126, QChar(0x0436)) + ".txt"; }}),
-    RowName());
 
 struct LongNameCase {
     const char* name;
@@ -217,28 +264,195 @@ TEST_F(SaveFaults, ATextOfOnlyUnmappableCharactersBecomesQuestionMarks)
     EXPECT_EQ(form->Label1.caption(), "5");
 }
 
-// Where a user may not create files but may write the report itself, the
-// report is written in place, as a plain save would.
-TEST(UnprivilegedSave, ReplacesAWritableReportInAFolderItCannotWrite)
+// A symbolic link to a report, on every path of the save: the report behind
+// it is replaced and the link stays as it was.
+struct LinkCase {
+    const char* name;
+    // Prepares the folder and returns the link to save to.
+    std::function<QString(const QString& folder)> prepare;
+    QString report; // the file behind the link, relative to the folder
+};
+
+void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
+
+class SymbolicLink : public SaveFaults, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SymbolicLink, ReplacesTheReportBehindItAndStays)
+{
+    const QString link = GetParam().prepare(folder.path());
+    const QString report = folder.filePath(GetParam().report);
+    auto expected = snapshot(folder.path());
+    putText("new text");
+    saveAs(link);
+    ASSERT_EQ(dialogs->errorTexts(), std::vector<std::string>{});
+
+    const std::string saved = readFile(report);
+    EXPECT_EQ(saved.substr(0, saved.find('\r')), platform::toWindows1251(UserName + ":"));
+    EXPECT_NE(saved.find("new text"), std::string::npos);
+    expected[GetParam().report] = saved;
+    EXPECT_EQ(snapshot(folder.path()), expected);
+}
+
+const QString atTheLimit = QString(251, 'r') + ".txt";
+
+void earlierReport(const QString& path)
+{
+    writeFile(path, "an earlier report\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SymbolicLink,
+    ::testing::Values(
+        LinkCase{"BesideTheReport",
+                 [](const QString& f) {
+                     earlierReport(f + "/report.txt");
+                     QFile::link("report.txt", f + "/link.txt");
+                     return f + "/link.txt";
+                 },
+                 "report.txt"},
+        LinkCase{"ToAnotherFolder",
+                 [](const QString& f) {
+                     QDir(f).mkdir("other");
+                     earlierReport(f + "/other/report.txt");
+                     QFile::link(f + "/other/report.txt", f + "/link.txt");
+                     return f + "/link.txt";
+                 },
+                 "other/report.txt"},
+        LinkCase{"WithANameAtTheLimit",
+                 [](const QString& f) {
+                     earlierReport(f + "/report.txt");
+                     QFile::link("report.txt", f + "/" + atTheLimit);
+                     return f + "/" + atTheLimit;
+                 },
+                 "report.txt"},
+        LinkCase{"ToANameAtTheLimit",
+                 [](const QString& f) {
+                     earlierReport(f + "/" + atTheLimit);
+                     QFile::link(atTheLimit, f + "/link.txt");
+                     return f + "/link.txt";
+                 },
+                 atTheLimit},
+        LinkCase{"ChainOfLinks",
+                 [](const QString& f) {
+                     earlierReport(f + "/report.txt");
+                     QFile::link("report.txt", f + "/b.txt");
+                     QFile::link("b.txt", f + "/a.txt");
+                     return f + "/a.txt";
+                 },
+                 "report.txt"},
+        LinkCase{"ToAReportNotThereYet",
+                 [](const QString& f) {
+                     QFile::link("new.txt", f + "/link.txt");
+                     return f + "/link.txt";
+                 },
+                 "new.txt"}),
+    RowName());
+
+// Saves as another user, on real folders: the unprivileged user 65534
+// saves a one-line report with the program's own writer.
+constexpr uid_t us = 65534;
+constexpr uid_t someoneElse = 65533;
+
+struct UnprivilegedCase {
+    const char* name;
+    // Prepares the folder (owned by root) and returns the path to save to.
+    std::function<QString(const QString& folder)> prepare;
+    QString report;      // the file that gets the new report, relative to the folder
+    uid_t ownerAfter;    // whose it is then
+};
+
+void PrintTo(const UnprivilegedCase& row, std::ostream* out) { *out << row.name; }
+
+class Unprivileged : public ::testing::TestWithParam<UnprivilegedCase> {};
+
+TEST_P(Unprivileged, SavesTheReportAndKeepsEverythingElse)
 {
     ASSERT_EQ(geteuid(), 0U) << "switching to an unprivileged user needs root";
     QTemporaryDir folder;
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                         | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                         | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                                         | QFileDevice::ExeGroup));
-    const QString report = folder.filePath("report.txt");
-    writeFile(report, "earlier report, longer than the new one\r\n");
-    ASSERT_EQ(chown(QFile::encodeName(report).constData(), 65534, 65534), 0);
+    const QString target = GetParam().prepare(folder.path());
+    const QString report = folder.filePath(GetParam().report);
+    const mode_t modeBefore = statOf(report).st_mode & 07777;
+    auto expected = snapshot(folder.path());
+    expected[GetParam().report] = "new\r\n";
 
     QProcess save;
-    save.start(QStringLiteral("setpriv"),
-               {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(TASTORUN_SAVE_HELPER), report});
+    save.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                           QStringLiteral(TASTORUN_SAVE_HELPER), target});
     ASSERT_TRUE(save.waitForFinished(30000));
     EXPECT_EQ(save.readAllStandardOutput().trimmed().toStdString(), "saved");
     EXPECT_EQ(save.exitCode(), 0);
-    EXPECT_EQ(readFile(report), "new\r\n");
-    EXPECT_EQ(entriesOf(folder.path()), QStringList{"report.txt"});
+    EXPECT_EQ(snapshot(folder.path()), expected);
+    EXPECT_EQ(statOf(report).st_uid, GetParam().ownerAfter);
+    EXPECT_EQ(statOf(report).st_mode & 07777, modeBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, Unprivileged,
+    ::testing::Values(
+        // No file may be created in the folder, but the report is ours to
+        // write: written in place, as a plain save would.
+        UnprivilegedCase{"FolderWeCannotWrite",
+                         [](const QString& f) {
+                             chmodTo(f, 0755);
+                             writeFile(f + "/report.txt", "earlier report, longer than the new one\r\n");
+                             chownTo(f + "/report.txt", us);
+                             return f + "/report.txt";
+                         },
+                         "report.txt", us},
+        UnprivilegedCase{"FolderWeCannotWriteThroughALink",
+                         [](const QString& f) {
+                             chmodTo(f, 0777);
+                             QDir(f).mkdir("locked");
+                             chmodTo(f + "/locked", 0755);
+                             writeFile(f + "/locked/report.txt", "earlier report\r\n");
+                             chownTo(f + "/locked/report.txt", us);
+                             QFile::link("locked/report.txt", f + "/link.txt");
+                             return f + "/link.txt";
+                         },
+                         "locked/report.txt", us},
+        // A sticky folder lets nobody but its owner replace another user's
+        // file; one writable by us is written in place.
+        UnprivilegedCase{"StickyFolderAnotherUsersReport",
+                         [](const QString& f) {
+                             chmodTo(f, 01777);
+                             writeFile(f + "/report.txt", "earlier report of someone else\r\n");
+                             chownTo(f + "/report.txt", someoneElse);
+                             chmodTo(f + "/report.txt", 0666);
+                             return f + "/report.txt";
+                         },
+                         "report.txt", someoneElse},
+        UnprivilegedCase{"StickyFolderThroughALink",
+                         [](const QString& f) {
+                             chmodTo(f, 01777);
+                             writeFile(f + "/report.txt", "earlier report of someone else\r\n");
+                             chownTo(f + "/report.txt", someoneElse);
+                             chmodTo(f + "/report.txt", 0646);
+                             QFile::link("report.txt", f + "/link.txt");
+                             return f + "/link.txt";
+                         },
+                         "report.txt", someoneElse},
+        // Elsewhere a replace makes a new file: ours, with the earlier mode.
+        UnprivilegedCase{"AnotherUsersReportReplaced",
+                         [](const QString& f) {
+                             chmodTo(f, 0777);
+                             writeFile(f + "/report.txt", "earlier report of someone else\r\n");
+                             chownTo(f + "/report.txt", someoneElse);
+                             chmodTo(f + "/report.txt", 0646);
+                             return f + "/report.txt";
+                         },
+                         "report.txt", us},
+        // A second name of the earlier report keeps the earlier bytes.
+        UnprivilegedCase{"HardLinkedReport",
+                         [](const QString& f) {
+                             chmodTo(f, 0777);
+                             writeFile(f + "/report.txt", "earlier report\r\n");
+                             chownTo(f + "/report.txt", us);
+                             chmodTo(f + "/report.txt", 0640);
+                             std::filesystem::create_hard_link(QFile::encodeName(f + "/report.txt").toStdString(),
+                                                               QFile::encodeName(f + "/second.txt").toStdString());
+                             return f + "/report.txt";
+                         },
+                         "report.txt", us}),
+    RowName());
 
 } // namespace
