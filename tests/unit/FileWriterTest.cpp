@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file completely or not at all, and the targets it refuses.
+#include "RowName.h"
+
 #include "platform/Error.h"
 #include "platform/FileWriter.h"
 
@@ -170,6 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadTargetCase{"NameTooLong", [](const QString& f) { return f + "/" + QString(252, 'n') + ".txt"; }},
         BadTargetCase{"CyrillicNameTooLong",
                       [](const QString& f) { return f + "/" + QString(126, QChar(0x0436)) + ".txt"; }}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

@@ -3,6 +3,7 @@
 // a failed save leaves behind.
 #include "FailingWrites.h"
 #include "FormFixture.h"
+#include "RowName.h"
 
 #include "platform/FileWriter.h"
 #include "platform/Windows1251.h"
@@ -203,14 +204,22 @@ struct FailurePointCase {
 
 void PrintTo(const FailurePointCase& row, std::ostream* out) { *out << row.name; }
 
-class FailurePoint : public Report, public ::testing::WithParamInterface<std::tuple<FailurePointCase, bool>> {};
+struct TargetCase {
+    const char* name;
+    bool earlierReport;
+};
+
+void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.name; }
+
+class FailurePoint : public Report,
+                     public ::testing::WithParamInterface<std::tuple<FailurePointCase, TargetCase>> {};
 
 TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
 {
-    const auto& [row, earlierReport] = GetParam();
+    const auto& [row, targetRow] = GetParam();
     open();
     const QString target = path("report.txt");
-    if (earlierReport)
+    if (targetRow.earlierReport)
         saveAs(target);
     const std::string earlier = readFile(target);
     const QStringList before = folderEntries();
@@ -246,10 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          FailurePointCase{"Sync", WriteStep::Sync, 1, false},
                                          FailurePointCase{"Rename", WriteStep::Rename, 1, true},
                                          FailurePointCase{"FolderSync", WriteStep::SyncFolder, 1, false}),
-                       ::testing::Bool()),
-    [](const auto& row) {
-        return std::string(std::get<0>(row.param).name)
-             + (std::get<1>(row.param) ? "_OverAnEarlierReport" : "_NewFile");
-    });
+                       ::testing::Values(TargetCase{"OverAnEarlierReport", true}, TargetCase{"NewFile", false})),
+    RowName());
 
 } // namespace
