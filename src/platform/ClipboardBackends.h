@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -17,19 +18,24 @@ public:
 #if defined(TASTORUN_HAVE_XCB)
 // X11 has two clipboards: CLIPBOARD (Ctrl+C, Ctrl+V) and PRIMARY (select,
 // middle-click). CLIPBOARD is emptied by making nobody its owner, whoever
-// owns it now; PRIMARY is left alone. QClipboard can't be used for this: it
-// only gives up selections that this program owns, and it waits for the X
+// owns it now, on every clear and also as soon as another program takes
+// it; PRIMARY is left alone. QClipboard can't be used for this: it only
+// gives up selections that this program owns, and it waits for the X
 // server's reply each time.
 class X11Clipboard final : public ClipboardBackend {
 public:
     X11Clipboard();
+    ~X11Clipboard() override;
     void clear() override;
 
 private:
+    class OwnerWatch;
+
     std::uint32_t clipboardAtom();
 
     unsigned int atomRequest_ = 0;
     std::uint32_t clipboardAtom_ = 0;
+    std::unique_ptr<OwnerWatch> watch_;
 };
 #endif
 

@@ -3,6 +3,7 @@
 // dropped back goes in, anything another program put on the clipboard or
 // dragged in does not, and data with no formats at all is harmless.
 #include "FormFixture.h"
+#include "RowName.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         MimeCase{"ForeignAfterOwnDropped", Source::ForeignAfterOwn, Delivery::Drop, false},
         MimeCase{"NoFormatsCtrlV", Source::NoFormats, Delivery::CtrlV, false},
         MimeCase{"NoFormatsDropped", Source::NoFormats, Delivery::Drop, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // The editor remembers a copy only while it exists: once the clipboard has
 // deleted it, data that the allocator places at the same address is not
