@@ -40,7 +40,7 @@ public:
     platform::MenuItem Exit1{*this};
     platform::MenuItem Options{*this};
     platform::MenuItem About1{*this};
-    platform::SaveDialog SaveDialog1{*this};
+    platform::SaveDialog SaveDialog1;
 
     void FormActivate();
     void Button1Click();

@@ -5,7 +5,6 @@
 #include "MessageWindow.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 
 namespace platform {
@@ -15,14 +14,6 @@ namespace {
 QWidget* dialogParent()
 {
     return QApplication::activeWindow();
-}
-
-QString qtFilter(const FileFilter& filter)
-{
-    QStringList patterns;
-    for (const std::string& pattern : filter.patterns)
-        patterns << QString::fromStdString(pattern);
-    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(filter.name), patterns.join(' '));
 }
 
 } // namespace
@@ -44,30 +35,7 @@ std::optional<std::string> QtDialogHost::showInputPrompt(const InputRequest& req
 
 std::optional<SaveChoice> QtDialogHost::showSaveDialog(const SaveRequest& request)
 {
-    QFileDialog dialog(dialogParent(), QString::fromStdString(request.title),
-                       QString::fromStdString(request.directory));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
-
-    QStringList filters;
-    for (const FileFilter& filter : request.filters)
-        filters << qtFilter(filter);
-    dialog.setNameFilters(filters);
-    if (request.filterIndex >= 0 && request.filterIndex < filters.size())
-        dialog.selectNameFilter(filters[request.filterIndex]);
-    dialog.selectFile(QString::fromStdString(request.fileName));
-
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    SaveChoice choice;
-    choice.path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath().toStdString();
-    choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    if (choice.filterIndex < 0)
-        choice.filterIndex = request.filterIndex;
-    return choice;
+    return saveDialog_.show(request);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "QtSaveDialog.h"
 #include "platform/Dialogs.h"
 
 namespace platform {
@@ -13,6 +14,9 @@ public:
     DialogResult showMessage(const MessageRequest& request) override;
     std::optional<std::string> showInputPrompt(const InputRequest& request) override;
     std::optional<SaveChoice> showSaveDialog(const SaveRequest& request) override;
+
+private:
+    QtSaveDialog saveDialog_;
 };
 
 } // namespace platform

@@ -38,42 +38,37 @@ std::vector<FileFilter> parseFilter(const std::string& filter)
 
 } // namespace
 
-SaveDialog::SaveDialog(Form& /*owner*/) {}
-
 void SaveDialog::define(const Definition& definition)
 {
-    defaultExt_ = definition.defaultExt;
-    fileName_ = definition.fileName;
-    filter_ = definition.filter;
+    settings_ = definition;
     setInitialDir(definition.initialDir);
-    overwritePrompt_ = definition.overwritePrompt;
-    title_ = definition.title;
 }
 
 void SaveDialog::setInitialDir(const std::string& initialDir)
 {
-    initialDir_ = initialDir;
-    const std::size_t n = initialDir_.size();
-    const bool trailing = n > 1 && isSeparator(initialDir_.back());
-    const bool afterDrive = n >= 2 && initialDir_[n - 2] == ':';
+    std::string& dir = settings_.initialDir;
+    dir = initialDir;
+    const std::size_t n = dir.size();
+    const bool trailing = n > 1 && isSeparator(dir.back());
+    const bool afterDrive = n >= 2 && dir[n - 2] == ':';
     if (trailing && !afterDrive)
-        initialDir_.pop_back();
+        dir.pop_back();
 }
 
 bool SaveDialog::execute()
 {
     SaveRequest request;
-    request.title = title_;
-    request.defaultSuffix = defaultExt_;
-    request.filters = parseFilter(filter_);
-    request.filterIndex = filterIndex_;
-    request.confirmOverwrite = overwritePrompt_;
+    request.title = settings_.title;
+    request.defaultSuffix = settings_.defaultExt;
+    request.filters = parseFilter(settings_.filter);
+    request.filterIndex = settings_.filterIndex;
+    request.confirmOverwrite = settings_.overwritePrompt;
 
     // A proposed name with a folder opens there; otherwise the dialog opens
     // in the initial folder, or in the current one if that does not exist.
-    const QString proposed = QString::fromStdString(fileName_).left(maxProposedName);
+    const QString proposed = QString::fromStdString(settings_.fileName).left(maxProposedName);
     const QFileInfo proposedFile(proposed);
-    const QString initial = QString::fromStdString(initialDir_);
+    const QString initial = QString::fromStdString(settings_.initialDir);
     if (proposedFile.isAbsolute()) {
         request.directory = proposedFile.absolutePath().toStdString();
         request.fileName = proposedFile.fileName().toStdString();
@@ -87,8 +82,8 @@ bool SaveDialog::execute()
         Application::instance().dialogs().showSaveDialog(request);
     if (!choice)
         return false;
-    fileName_ = choice->path;
-    filterIndex_ = choice->filterIndex;
+    settings_.fileName = choice->path;
+    settings_.filterIndex = choice->filterIndex;
     return true;
 }
 

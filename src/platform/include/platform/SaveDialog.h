@@ -5,12 +5,10 @@
 
 namespace platform {
 
-class Form;
-
 // The save-file dialog with its settings, which it keeps between uses.
 class SaveDialog {
 public:
-    explicit SaveDialog(Form& owner);
+    SaveDialog() = default;
     SaveDialog(const SaveDialog&) = delete;
     SaveDialog& operator=(const SaveDialog&) = delete;
 
@@ -21,36 +19,30 @@ public:
         std::string initialDir;
         bool overwritePrompt = true;
         std::string title;
+        int filterIndex = 0;     // zero-based; the type chosen in the last confirmed save
     };
     void define(const Definition& definition);
 
-    const std::string& title() const { return title_; }
-    void setTitle(const std::string& title) { title_ = title; }
+    const std::string& title() const { return settings_.title; }
+    void setTitle(const std::string& title) { settings_.title = title; }
 
     // After a confirmed choice, the chosen file's full path.
-    const std::string& fileName() const { return fileName_; }
-    void setFileName(const std::string& fileName) { fileName_ = fileName; }
+    const std::string& fileName() const { return settings_.fileName; }
+    void setFileName(const std::string& fileName) { settings_.fileName = fileName; }
 
     // One trailing separator is dropped, unless it follows a drive colon or
     // is the whole value. Nothing else is changed or checked.
-    const std::string& initialDir() const { return initialDir_; }
+    const std::string& initialDir() const { return settings_.initialDir; }
     void setInitialDir(const std::string& initialDir);
 
-    // Zero-based; the type chosen in the last confirmed save.
-    int filterIndex() const { return filterIndex_; }
+    int filterIndex() const { return settings_.filterIndex; }
 
     // Shows the dialog; true when the user confirms a file name. On Cancel,
     // on closing it, or when it fails, the settings stay as they were.
     bool execute();
 
 private:
-    std::string defaultExt_;
-    std::string fileName_;
-    std::string filter_;
-    std::string initialDir_;
-    std::string title_;
-    bool overwritePrompt_ = true;
-    int filterIndex_ = 0;
+    Definition settings_;
 };
 
 } // namespace platform
