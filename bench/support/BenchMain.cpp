@@ -6,7 +6,6 @@
 #include "BenchSupport.h"
 
 #include "platform/Application.h"
-#include "platform/Timer.h"
 
 #include <QByteArray>
 
@@ -65,7 +64,7 @@ int main(int argc, char** argv)
     {
         platform::Application application;
         application.setTitle("Tastorun");
-        platform::Timer::setDrivenByHand(true);
+        application.setTimersDrivenByHand(true);
         application.setDialogHost(std::make_unique<bench::QuietDialogs>());
         application.setClipboardBackend(std::make_unique<bench::NullClipboard>());
 

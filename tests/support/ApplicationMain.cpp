@@ -2,7 +2,6 @@
 // main() for tests that need the application object: it exists for the whole
 // run, as in the program, and the tests move the clock by hand.
 #include "platform/Application.h"
-#include "platform/Timer.h"
 
 #include <QByteArray>
 
@@ -17,6 +16,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application application;
     application.setTitle("Tastorun");
-    platform::Timer::setDrivenByHand(true);
+    application.setTimersDrivenByHand(true);
     return RUN_ALL_TESTS();
 }

@@ -16,7 +16,8 @@ class Form;
 class WriteFaults;
 
 // The application object: one per process. It owns the Qt application, the
-// forms it created, the dialog host and the clipboard.
+// forms it created, the dialog host, the clipboard and whether timers run
+// on their own.
 class Application {
 public:
     // Initialises the application. The command line is not read.
@@ -68,6 +69,11 @@ public:
     WriteFaults* writeFaults() const { return writeFaults_.get(); }
     void setWriteFaults(std::unique_ptr<WriteFaults> faults);
 
+    // Tests move time themselves: timers defined while this is set never
+    // start on their own, and tick only when fired.
+    bool timersDrivenByHand() const { return timersDrivenByHand_; }
+    void setTimersDrivenByHand(bool byHand) { timersDrivenByHand_ = byHand; }
+
 private:
     void adoptForm(std::unique_ptr<Form> form);
     void showError(const std::string& message) noexcept;
@@ -80,6 +86,7 @@ private:
     std::vector<std::unique_ptr<Form>> forms_;
     Form* mainForm_ = nullptr;
     bool errorBoxOpen_ = false;
+    bool timersDrivenByHand_ = false;
     int terminateRequests_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "TickSchedule.h"
+
 #include <functional>
 
 class QTimer;
@@ -10,26 +12,34 @@ namespace platform {
 class Form;
 
 // A timer whose ticks are handled by the event loop between other events,
-// including the loops of modal dialogs. It runs from creation.
+// including the loops of modal dialogs. It runs from creation. When the loop
+// was held up past several periods, the next timeout runs every tick missed,
+// in order, so that time counted in ticks stays within one tick of real time.
 class Timer {
 public:
+    using Clock = TickSchedule::Clock;
+
     explicit Timer(Form& owner);
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
+    // A timer defined while the application's timers are driven by hand
+    // never starts on its own.
     void define(int intervalMilliseconds, bool enabled);
 
     // One tick now, handled exactly as one from the clock.
     void fire();
 
-    // Tests drive time themselves: timers created after this is set never
-    // start on their own.
-    static void setDrivenByHand(bool drivenByHand);
+    // What a timeout does: runs the ticks due by `now` that have not run,
+    // at least one. The clock's timeouts call it with the time they arrive;
+    // benchmarks call it with times of their own.
+    void catchUp(Clock::time_point now);
 
     std::function<void()> onTimer;
 
 private:
     QTimer* timer_;
+    TickSchedule schedule_;
 };
 
 } // namespace platform
