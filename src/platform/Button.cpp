@@ -12,8 +12,8 @@ namespace platform {
 
 namespace {
 
-// Outside dialogs QPushButton ignores Enter; a desktop user expects it to
-// press the focused button just as Space does.
+// Outside dialogs QPushButton ignores Enter; a desktop user expects it, and
+// the keypad's Enter, to press the focused button just as Space does.
 class PushButton final : public QPushButton {
 public:
     using QPushButton::QPushButton;
@@ -22,7 +22,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && event->modifiers() == Qt::NoModifier) {
+        const bool unmodified = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (enter && unmodified) {
             click();
             return;
         }

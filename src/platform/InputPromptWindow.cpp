@@ -31,6 +31,10 @@ InputPromptWindow::InputPromptWindow(const InputRequest& request, QWidget* paren
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // OK is what Enter presses from the field; a button with the focus is
+    // what Enter presses while it has it.
+    ok->setAutoDefault(true);
+    cancel->setAutoDefault(true);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -77,9 +77,11 @@ MessageWindow::MessageWindow(const MessageRequest& request, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->addStretch();
+    // Every button is auto-default: while one has the focus, Enter presses
+    // it; when none has, Enter presses the preset default again.
     for (DialogButton which : request.buttons) {
         auto* button = new QPushButton(captionOf(which), this);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, which] { finish(which); });
         buttons_[which] = button;
         row->addWidget(button);

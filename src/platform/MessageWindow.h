@@ -12,9 +12,10 @@ class QPushButton;
 namespace platform {
 
 // A message dialog laid out as a desktop message box: icon, text wrapped at
-// half the screen's width, a row of buttons. Unlike QMessageBox it closes
-// with Cancel by the close box whatever buttons it has, and its button
-// captions are fixed rather than translated.
+// half the screen's width, a row of buttons. The preset default has the
+// first focus; Enter, keypad Enter and Space press the button that has the
+// focus. Unlike QMessageBox it closes with Cancel by the close box whatever
+// buttons it has, and its button captions are fixed rather than translated.
 class MessageWindow final : public QDialog {
     Q_OBJECT
 public:

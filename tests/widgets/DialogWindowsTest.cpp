@@ -205,6 +205,121 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(255, 'z')}),
     RowName());
 
+// The keyboard in every kind of dialog: reach a button with Tab, Shift+Tab
+// or the arrows, then press it with Enter, keypad Enter or Space. The button
+// with the focus is the one pressed; the preset default has the first focus.
+enum class Dialog { YesNo, OkCancel, OkOnly, ErrorBox, Prompt };
+enum class Press { Enter, KeypadEnter, Space };
+
+struct FocusCase {
+    const char* name;
+    Dialog dialog;
+    std::vector<Qt::Key> moves; // Qt::Key_Backtab: Shift+Tab
+    DialogButton pressed;
+};
+
+void PrintTo(const FocusCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(Press press, std::ostream* out) { *out << static_cast<int>(press); }
+
+class FocusedButton : public ::testing::TestWithParam<std::tuple<FocusCase, Press>> {
+protected:
+    static void pressKeys(QWidget* dialog)
+    {
+        const auto& [row, press] = GetParam();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        const auto focused = [dialog] {
+            QWidget* widget = dialog->focusWidget();
+            return widget != nullptr ? widget : dialog;
+        };
+        for (Qt::Key move : row.moves)
+            QTest::keyClick(focused(), move, move == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        switch (press) {
+        case Press::Enter: QTest::keyClick(focused(), Qt::Key_Return); break;
+        case Press::KeypadEnter: QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier); break;
+        case Press::Space: QTest::keyClick(focused(), Qt::Key_Space); break;
+        }
+    }
+};
+
+TEST_P(FocusedButton, IsTheOneTheKeyPresses)
+{
+    const auto& [row, press] = GetParam();
+    platform::QtDialogHost host;
+    whenModalOpens([](QWidget* modal) { pressKeys(modal); });
+    switch (row.dialog) {
+    case Dialog::Prompt: {
+        const auto answer = host.showInputPrompt({"Name", "Введите Ваше имя:", "Иван Петров"});
+        EXPECT_EQ(answer.has_value(), row.pressed == B::OK);
+        break;
+    }
+    case Dialog::ErrorBox:
+        EXPECT_EQ(host.showMessage(platform::ErrorBox::request("Tastorun", "Cannot open clipboard")),
+                  platform::resultOf(row.pressed));
+        break;
+    default: {
+        const std::vector<DialogButton> buttons = row.dialog == Dialog::YesNo      ? std::vector{B::Yes, B::No}
+                                                : row.dialog == Dialog::OkCancel ? std::vector{B::OK, B::Cancel}
+                                                                                 : std::vector{B::OK};
+        EXPECT_EQ(host.showMessage(MessageDialog::request("?", MessageKind::Confirmation, buttons)),
+                  platform::resultOf(row.pressed));
+    }
+    }
+}
+
+const FocusCase focusCases[] = {
+    {"YesNoPreset", Dialog::YesNo, {}, B::Yes},
+    {"YesNoTab", Dialog::YesNo, {Qt::Key_Tab}, B::No},
+    {"YesNoShiftTab", Dialog::YesNo, {Qt::Key_Backtab}, B::No},
+    {"YesNoRight", Dialog::YesNo, {Qt::Key_Right}, B::No},
+    {"YesNoTabTwiceIsBack", Dialog::YesNo, {Qt::Key_Tab, Qt::Key_Tab}, B::Yes},
+    {"YesNoRightThenLeft", Dialog::YesNo, {Qt::Key_Right, Qt::Key_Left}, B::Yes},
+    {"OkCancelPreset", Dialog::OkCancel, {}, B::OK},
+    {"OkCancelTab", Dialog::OkCancel, {Qt::Key_Tab}, B::Cancel},
+    {"OkCancelShiftTab", Dialog::OkCancel, {Qt::Key_Backtab}, B::Cancel},
+    {"OkCancelDown", Dialog::OkCancel, {Qt::Key_Down}, B::Cancel},
+    {"OkCancelTabThenShiftTab", Dialog::OkCancel, {Qt::Key_Tab, Qt::Key_Backtab}, B::OK},
+    {"OkOnlyPreset", Dialog::OkOnly, {}, B::OK},
+    {"OkOnlyTab", Dialog::OkOnly, {Qt::Key_Tab}, B::OK},
+    {"ErrorBoxPreset", Dialog::ErrorBox, {}, B::OK},
+    {"ErrorBoxShiftTab", Dialog::ErrorBox, {Qt::Key_Backtab}, B::OK},
+    // The prompt's field has the first focus (Space would type there).
+    {"PromptTabToOk", Dialog::Prompt, {Qt::Key_Tab}, B::OK},
+    {"PromptTabTwiceToCancel", Dialog::Prompt, {Qt::Key_Tab, Qt::Key_Tab}, B::Cancel},
+    {"PromptShiftTabToCancel", Dialog::Prompt, {Qt::Key_Backtab}, B::Cancel},
+    {"PromptTabThenRightToCancel", Dialog::Prompt, {Qt::Key_Tab, Qt::Key_Right}, B::Cancel},
+    {"PromptCancelThenLeftToOk", Dialog::Prompt, {Qt::Key_Backtab, Qt::Key_Left}, B::OK},
+};
+
+std::string focusCaseName(const ::testing::TestParamInfo<std::tuple<FocusCase, Press>>& info)
+{
+    const Press press = std::get<1>(info.param);
+    const char* key = press == Press::Enter ? "Enter" : press == Press::KeypadEnter ? "KeypadEnter" : "Space";
+    return std::string(std::get<0>(info.param).name) + key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FocusedButton,
+    ::testing::Combine(::testing::ValuesIn(focusCases),
+                       ::testing::Values(Press::Enter, Press::KeypadEnter, Press::Space)),
+    focusCaseName);
+
+// Enter in the prompt's field presses OK, also once the focus has been on
+// Cancel and come back.
+TEST(InputPromptWindow, EnterInTheFieldIsOkEvenAfterVisitingCancel)
+{
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        platform::QtDialogHost host;
+        whenModalOpens([modifiers](QWidget* modal) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(qobject_cast<QLineEdit*>(modal->focusWidget()));
+            QTest::keyClick(modal->focusWidget(), modifiers ? Qt::Key_Enter : Qt::Key_Return, modifiers);
+        });
+        EXPECT_EQ(host.showInputPrompt({"Name", "Введите Ваше имя:", "Иван Петров"}), "Иван Петров");
+    }
+}
+
 TEST(InputPromptWindow, ShowsTheCaptionPromptAndSelectedDefault)
 {
     platform::InputPromptWindow window({"Настройка", "Введите каталог, в котором сохранится текст", "c:"});

@@ -71,27 +71,45 @@ TEST_F(Typing, FinishBeforeStartChangesNothing)
     EXPECT_EQ(state(), ready);
 }
 
-struct NamedKey {
+struct ButtonKey {
     const char* name;
     Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool presses;
 };
 
-void PrintTo(const NamedKey& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ButtonKey& row, std::ostream* out) { *out << row.name; }
 
-class StartKey : public FormFixture, public ::testing::WithParamInterface<NamedKey> {};
+class ButtonKeys : public FormFixture, public ::testing::WithParamInterface<ButtonKey> {
+protected:
+    void press(QWidget* button)
+    {
+        QTest::keyClick(button, GetParam().key, GetParam().modifiers);
+    }
+};
 
-TEST_P(StartKey, OnTheFocusedStartButtonStarts)
+// The keys that press a focused button; Start has the focus after the
+// name prompt. A keypad's Enter comes with the keypad modifier.
+TEST_P(ButtonKeys, PressStartAndFinish)
 {
     open();
     ASSERT_TRUE(form->Button1.hasFocus());
-    QTest::keyClick(platform::widgetOf(form->Button1), GetParam().key);
-    EXPECT_EQ(state(), typing);
+    press(platform::widgetOf(form->Button1));
+    EXPECT_EQ(state(), GetParam().presses ? typing : ready);
+    if (!GetParam().presses)
+        return;
+    form->Button2.setFocus();
+    press(platform::widgetOf(form->Button2));
+    EXPECT_EQ(state(), finished);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, StartKey,
-                         ::testing::Values(NamedKey{"Space", Qt::Key_Space}, NamedKey{"Return", Qt::Key_Return},
-                                           NamedKey{"KeypadEnter", Qt::Key_Enter}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonKeys,
+    ::testing::Values(ButtonKey{"Space", Qt::Key_Space, Qt::NoModifier, true},
+                      ButtonKey{"Enter", Qt::Key_Return, Qt::NoModifier, true},
+                      ButtonKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
+                      ButtonKey{"CtrlEnterIsNotAPress", Qt::Key_Return, Qt::ControlModifier, false}),
+    RowName());
 
 TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
 {

@@ -10,8 +10,8 @@ class QPushButton;
 
 namespace platform {
 
-// A push button, clicked by the mouse, or by Space or Enter while it has the
-// keyboard focus.
+// A push button, clicked by the mouse, or by Space, Enter or keypad Enter
+// while it has the keyboard focus.
 class Button : public Control {
 public:
     explicit Button(Form& owner);

@@ -14,7 +14,8 @@ public:
     // Modal, centred on the screen. A confirmation is captioned "Confirm"
     // with a question mark, a warning "Warning" with an exclamation mark.
     // The buttons stand as Yes, No, OK, Cancel whatever order they are given
-    // in. Enter presses OK if present, else Yes; Esc presses Cancel, else No,
+    // in. OK if present, else Yes, has the first focus; Enter, keypad Enter
+    // and Space press the button with the focus. Esc presses Cancel, else No,
     // else OK; the close box returns Cancel. A CR, an LF or a CR LF in the
     // text starts a new line.
     static DialogResult exec(const std::string& text, MessageKind kind,
