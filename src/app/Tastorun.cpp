@@ -107,19 +107,32 @@ void TForm1::keepGeometry()
     Button2.setTop(Label10.top() + 8);
 }
 
-// Stops the clock, asks for a file and writes the result report.
-void TForm1::saveReport()
+// Stops the test, asks for a file and writes the result report; false when
+// the user cancelled the dialog. A failed write throws.
+bool TForm1::saveReport()
 {
     Running = 0;
+    RichEdit1.setReadOnly(true);
     SaveDialog1.setTitle("Save ...");
     if (!SaveDialog1.execute())
-        return;
+        return false;
     resultReport(*this).saveToFile(SaveDialog1.fileName());
+    return true;
+}
+
+// New and Exit offer to keep the text first; false when the user wanted it
+// kept and then cancelled the save, so the command must not go on.
+bool TForm1::askToSave()
+{
+    if (MessageDialog::exec("Хотите сохранить этот текст?", MessageKind::Confirmation,
+                            {DialogButton::Yes, DialogButton::No})
+        != DialogResult::Yes)
+        return true;
+    return saveReport();
 }
 
 void TForm1::SaveAs1Click()
 {
-    RichEdit1.setReadOnly(true);
     saveReport();
 }
 
@@ -129,18 +142,18 @@ void TForm1::New1Click()
                             MessageKind::Confirmation, {DialogButton::Yes, DialogButton::No})
         != DialogResult::Yes)
         return;
-    if (MessageDialog::exec("Хотите сохранить этот текст?", MessageKind::Confirmation,
-                            {DialogButton::Yes, DialogButton::No})
-        == DialogResult::Yes)
-        saveReport();
+    if (!askToSave())
+        return;
     Running = 0;
     ElapsedSeconds = 0;
     RichEdit1.clear();
+    RichEdit1.setReadOnly(true);
     Button1.show();
     Button2.show();
     Label1.setCaption("0");
     Label2.setCaption("0");
     Label3.setCaption("0");
+    Button1.setFocus();
 }
 
 void TForm1::Exit1Click()
@@ -149,10 +162,8 @@ void TForm1::Exit1Click()
                             {DialogButton::OK, DialogButton::Cancel})
         != DialogResult::OK)
         return;
-    if (MessageDialog::exec("Хотите сохранить этот текст?", MessageKind::Confirmation,
-                            {DialogButton::Yes, DialogButton::No})
-        == DialogResult::Yes)
-        saveReport();
+    if (!askToSave())
+        return;
     platform::Application::instance().terminate();
 }
 

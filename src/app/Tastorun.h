@@ -56,7 +56,8 @@ public:
 private:
     void loadDefinition();
     void keepGeometry();
-    void saveReport();
+    bool saveReport();
+    bool askToSave();
 };
 
 // Characters per minute, truncated toward zero; 64-bit so that no text is

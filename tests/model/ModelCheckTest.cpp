@@ -151,11 +151,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Alt combinations are menu keys: no character reaches the editor.
         FixedCase{"AltLetterTypesNothing", {open("Иван Петров"), start(), press("Alt+Ж")}},
         FixedCase{"AltLatinLetterTypesNothing", {open("Иван Петров"), start(), press("a"), press("Alt+A")}},
-        // Tab only ever moves the focus; with Finish hidden there is nowhere
-        // to move it, and still no tab goes into the text.
-        FixedCase{"TabTypesNothingWhenThereIsNowhereToMoveTheFocus",
+        // Tab only ever moves the focus: no tab goes into the text.
+        FixedCase{"TabTypesNothingAfterNewAndAFreshStart",
                   {open("€ № «»"), start(), newFile().answer(Gesture::Yes).answer(Gesture::No), finish(), start(),
-                   press("Tab"), press("a")}}),
+                   press("Tab"), press("a")}},
+        // New during a test returns to Ready with the editor locked: keys
+        // before the next Start only refresh the count.
+        FixedCase{"NewDuringATestLocksTheEditor",
+                  {open("Иван Петров"), start(), ticks(12), press("a"), press("ж"),
+                   newFile().answer(Gesture::Yes).answer(Gesture::No), press("5"), press("Space"), ticks(15), start(),
+                   ticks(10), press("Z")}},
+        // A save cancelled after Yes stops New and Exit: the text and the
+        // figures stay, the test stopped as by Save As.
+        FixedCase{"ACancelledSaveStopsNew",
+                  {open("Иван Петров"), start(), ticks(12), press("a"), press("ж"),
+                   newFile().answer(Gesture::Yes).answer(Gesture::Yes).cancelSave(), press("5"),
+                   saveAs().saveTo("a.txt")}},
+        FixedCase{"ACancelledSaveStopsExit",
+                  {open("Иван Петров"), start(), ticks(12), press("a"),
+                   exitProgram().answer(Gesture::OK).answer(Gesture::Yes).cancelSave(), press("ж"), ticks(20),
+                   saveAs().saveTo("a.txt")}}),
     RowName());
 
 // --- Soak ---------------------------------------------------------------

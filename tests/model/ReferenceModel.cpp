@@ -317,13 +317,15 @@ void ReferenceModel::keepGeometry()
 
 void ReferenceModel::saveAsClick()
 {
-    readOnly_ = true;
     saveReport();
 }
 
-void ReferenceModel::saveReport()
+// Every save stops the test and locks the editor, whichever command asked
+// for it; false when the dialog was cancelled.
+bool ReferenceModel::saveReport()
 {
     running_ = 0;
+    readOnly_ = true;
     saveTitle_ = "Save ...";
 
     DialogRecord dialog;
@@ -347,7 +349,7 @@ void ReferenceModel::saveReport()
     const SaveAnswer answer = nextSave_ < step_->saves.size() ? step_->saves[nextSave_++] : SaveAnswer{};
     run(answer.whileOpen);
     if (!answer.confirmed)
-        return;
+        return false;
     saveFileName_ = folder_ + "/" + answer.file;
     saveFilterIndex_ = answer.filterIndex;
 
@@ -358,6 +360,16 @@ void ReferenceModel::saveReport()
           decode("Ваш результат: " + rate_ + " (зн/мин)")})
         report += line + U"\r\n";
     write(answer.file, toWindows1251(report), answer);
+    return true;
+}
+
+// The question New and Exit end with; false when the user wanted the text
+// kept and cancelled the save, which stops the command.
+bool ReferenceModel::askToSave()
+{
+    if (ask(DialogRecord::Kind::Confirmation, "Хотите сохранить этот текст?", {Button::Yes, Button::No}) != 6)
+        return true;
+    return saveReport();
 }
 
 void ReferenceModel::write(const std::string& file, const std::string& bytes, const SaveAnswer& answer)
@@ -456,12 +468,13 @@ void ReferenceModel::newClick()
 {
     if (ask(DialogRecord::Kind::Confirmation, "Вы действительно хотите создать новый файл?", {Button::Yes, Button::No}) != 6)
         return;
-    if (ask(DialogRecord::Kind::Confirmation, "Хотите сохранить этот текст?", {Button::Yes, Button::No}) == 6)
-        saveReport();
+    if (!askToSave())
+        return;
     running_ = 0;
     elapsedSeconds_ = 0;
     text_.clear();
     anchor_ = caret_ = 0;
+    readOnly_ = true;
     startShown_ = finishShown_ = true;
     count_ = seconds_ = rate_ = "0";
 }
@@ -470,8 +483,8 @@ void ReferenceModel::exitClick()
 {
     if (ask(DialogRecord::Kind::Confirmation, "Вы действительно хотите выйти?", {Button::OK, Button::Cancel}) != 1)
         return;
-    if (ask(DialogRecord::Kind::Confirmation, "Хотите сохранить этот текст?", {Button::Yes, Button::No}) == 6)
-        saveReport();
+    if (!askToSave())
+        return;
     ++terminateRequests_;
 }
 

@@ -73,7 +73,8 @@ private:
     void optionsClick();
     void aboutClick();
     void keepGeometry();
-    void saveReport();
+    bool saveReport();
+    bool askToSave();
 
     int ask(DialogRecord::Kind kind, const std::string& text, std::vector<Button> buttons);
     std::string prompt(const std::string& caption, const std::string& line, const std::string& defaultText);

@@ -209,7 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
 // or the arrows, then press it with Enter, keypad Enter or Space. The button
 // with the focus is the one pressed; the preset default has the first focus.
 enum class Dialog { YesNo, OkCancel, OkOnly, ErrorBox, Prompt };
-enum class Press { Enter, KeypadEnter, Space };
+
+struct Press {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+const Press presses[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                         {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+                         {"Space", Qt::Key_Space, Qt::NoModifier}};
 
 struct FocusCase {
     const char* name;
@@ -219,7 +227,7 @@ struct FocusCase {
 };
 
 void PrintTo(const FocusCase& row, std::ostream* out) { *out << row.name; }
-void PrintTo(Press press, std::ostream* out) { *out << static_cast<int>(press); }
+void PrintTo(const Press& press, std::ostream* out) { *out << press.name; }
 
 class FocusedButton : public ::testing::TestWithParam<std::tuple<FocusCase, Press>> {
 protected:
@@ -233,11 +241,7 @@ protected:
         };
         for (Qt::Key move : row.moves)
             QTest::keyClick(focused(), move, move == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-        switch (press) {
-        case Press::Enter: QTest::keyClick(focused(), Qt::Key_Return); break;
-        case Press::KeypadEnter: QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier); break;
-        case Press::Space: QTest::keyClick(focused(), Qt::Key_Space); break;
-        }
+        QTest::keyClick(focused(), press.key, press.modifiers);
     }
 };
 
@@ -290,18 +294,10 @@ const FocusCase focusCases[] = {
     {"PromptCancelThenLeftToOk", Dialog::Prompt, {Qt::Key_Backtab, Qt::Key_Left}, B::OK},
 };
 
-std::string focusCaseName(const ::testing::TestParamInfo<std::tuple<FocusCase, Press>>& info)
-{
-    const Press press = std::get<1>(info.param);
-    const char* key = press == Press::Enter ? "Enter" : press == Press::KeypadEnter ? "KeypadEnter" : "Space";
-    return std::string(std::get<0>(info.param).name) + key;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Keys, FocusedButton,
-    ::testing::Combine(::testing::ValuesIn(focusCases),
-                       ::testing::Values(Press::Enter, Press::KeypadEnter, Press::Space)),
-    focusCaseName);
+    ::testing::Combine(::testing::ValuesIn(focusCases), ::testing::ValuesIn(presses)),
+    RowName());
 
 // Enter in the prompt's field presses OK, also once the focus has been on
 // Cancel and come back.

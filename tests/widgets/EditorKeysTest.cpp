@@ -109,18 +109,14 @@ void PrintTo(const NoTextCase& row, std::ostream* out) { *out << row.name; }
 
 class KeyTypesNothing : public FormFixture, public ::testing::WithParamInterface<NoTextCase> {};
 
-// Also where Tab has nowhere to move the focus: Finish hidden, Start only
-// clickable.
+// Also where Tab has nowhere to move the focus: Finish hidden (no command
+// leads there while the editor is unlocked, so the test hides it), Start
+// only clickable.
 TEST_P(KeyTypesNothing, EvenWithNowhereToMoveTheFocus)
 {
     open();
     form->Button1.click();
-    dialogs->answerMessage(platform::DialogResult::Yes);
-    dialogs->answerMessage(platform::DialogResult::No);
-    form->New1.click();
-    form->Button2.click();
-    form->Button1.click();
-    ASSERT_FALSE(form->Button2.isVisible());
+    form->Button2.hide();
     type("ab");
     QTest::sendKeyEvent(QTest::Press, editor(), GetParam().key, GetParam().text, GetParam().modifiers);
     QTest::sendKeyEvent(QTest::Release, editor(), GetParam().key, GetParam().text, GetParam().modifiers);

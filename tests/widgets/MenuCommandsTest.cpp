@@ -80,16 +80,17 @@ TEST_P(NewCommand, ResetsOnlyWhenConfirmedAndTheSaveDidNotFail)
     expectSaveOutcome();
 
     if (GetParam().carriedOut) {
-        EXPECT_EQ(state(), (State{0, false, true, true}));
+        EXPECT_EQ(state(), (State{0, true, true, true}));
+        EXPECT_TRUE(form->Button1.hasFocus());
         EXPECT_EQ(figures(), (Figures{"0", "0", "0"}));
         EXPECT_EQ(ElapsedSeconds, 0);
         EXPECT_EQ(form->RichEdit1.text(), "");
     } else {
         EXPECT_EQ(figures(), before);
         EXPECT_EQ(form->RichEdit1.text(), "abcd");
-        const bool stoppedBySave = GetParam().save == Save::Fails;
-        EXPECT_EQ(Running, stoppedBySave ? 0 : 1);
-        EXPECT_FALSE(form->Button1.isVisible());
+        // A save that was asked for stopped the test, as Save As does.
+        const bool stoppedBySave = GetParam().save != Save::NotAsked;
+        EXPECT_EQ(state(), stoppedBySave ? (State{0, true, false, true}) : (State{1, false, false, true}));
     }
     EXPECT_EQ(UserName, "Иван Петров");
 }
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"CloseBox", {R::Cancel}, Save::NotAsked, false},
         CommandCase{"YesThenNo", {R::Yes, R::No}, Save::NotAsked, true},
         CommandCase{"YesThenCloseBox", {R::Yes, R::Cancel}, Save::NotAsked, true},
-        CommandCase{"YesYesCancelled", {R::Yes, R::Yes}, Save::Cancelled, true},
+        CommandCase{"YesYesCancelled", {R::Yes, R::Yes}, Save::Cancelled, false},
         CommandCase{"YesYesSaved", {R::Yes, R::Yes}, Save::Written, true},
         CommandCase{"YesYesSaveFails", {R::Yes, R::Yes}, Save::Fails, false}),
     RowName());
@@ -120,8 +121,10 @@ TEST_P(ExitCommand, EndsOnlyWhenConfirmedAndTheSaveDidNotFail)
     EXPECT_EQ(first.buttons, (std::vector{platform::DialogButton::OK, platform::DialogButton::Cancel}));
     expectSaveOutcome();
     EXPECT_EQ(application().terminateRequests() - before, GetParam().carriedOut ? 1 : 0);
-    if (GetParam().save == Save::Fails) {
-        EXPECT_EQ(Running, 0);
+    if (!GetParam().carriedOut) {
+        EXPECT_EQ(form->RichEdit1.text(), "abcd");
+        const bool stoppedBySave = GetParam().save != Save::NotAsked;
+        EXPECT_EQ(state(), stoppedBySave ? (State{0, true, false, true}) : (State{1, false, false, true}));
     }
 }
 
@@ -131,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Cancel", {R::Cancel}, Save::NotAsked, false},
         CommandCase{"OkThenNo", {R::OK, R::No}, Save::NotAsked, true},
         CommandCase{"OkThenCloseBox", {R::OK, R::Cancel}, Save::NotAsked, true},
-        CommandCase{"OkYesCancelled", {R::OK, R::Yes}, Save::Cancelled, true},
+        CommandCase{"OkYesCancelled", {R::OK, R::Yes}, Save::Cancelled, false},
         CommandCase{"OkYesSaved", {R::OK, R::Yes}, Save::Written, true},
         CommandCase{"OkYesSaveFails", {R::OK, R::Yes}, Save::Fails, false}),
     RowName());

@@ -5,6 +5,7 @@
 
 #include "platform/QtHandles.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 
 namespace {
@@ -17,7 +18,6 @@ constexpr State ready{0, true, true, true};
 constexpr State typing{1, false, false, true};
 constexpr State finished{0, true, false, false};
 constexpr State stoppedBySave{0, true, false, true};
-constexpr State unlockedStopped{0, false, true, true};
 
 TEST_F(Typing, StartsReady)
 {
@@ -47,21 +47,23 @@ TEST_F(Typing, SaveAsWhileTypingStopsWithFinishStillShown)
     EXPECT_EQ(state(), stoppedBySave);
 }
 
-TEST_F(Typing, NewWhileTypingLeavesTheEditorUnlocked)
+// New during a test returns to Ready: keys typed before the next Start go
+// nowhere, and Space on Start, which has the focus, starts it.
+TEST_F(Typing, NewWhileTypingReturnsToReady)
 {
     open();
     form->Button1.click();
+    type("abc");
     dialogs->answerMessage(platform::DialogResult::Yes);
     dialogs->answerMessage(platform::DialogResult::No);
     form->New1.click();
-    EXPECT_EQ(state(), unlockedStopped);
+    EXPECT_EQ(state(), ready);
+    ASSERT_TRUE(form->Button1.hasFocus());
 
-    // Finish there locks the editor but leaves Start, and a Start from there
-    // runs a test that has no Finish button.
-    form->Button2.click();
-    EXPECT_EQ(state(), (State{0, true, true, false}));
-    form->Button1.click();
-    EXPECT_EQ(state(), (State{1, false, false, false}));
+    type("xy");
+    EXPECT_EQ(form->RichEdit1.text(), "");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(state(), typing);
 }
 
 TEST_F(Typing, FinishBeforeStartChangesNothing)
