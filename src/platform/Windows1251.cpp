@@ -49,14 +49,19 @@ char* encodeWindows1251(QStringView text, char* out, bool breaksAsCrLf)
     const QChar* c = text.begin();
     const QChar* const end = text.end();
     for (; c != end; ++c) {
-        if (breaksAsCrLf && (*c == QChar::ParagraphSeparator || *c == QChar::LineSeparator)) {
+        // Breaks and surrogates are not in the code page: only a "?" from
+        // the table needs a second look, and almost no character gives one.
+        const char byte = table[c->unicode()];
+        if (byte != '?') {
+            *out++ = byte;
+        } else if (breaksAsCrLf && (*c == QChar::ParagraphSeparator || *c == QChar::LineSeparator)) {
             *out++ = '\r';
             *out++ = '\n';
-        } else if (c->isHighSurrogate() && c + 1 != end && (c + 1)->isLowSurrogate()) {
-            *out++ = '?'; // outside the Basic Multilingual Plane: never in the code page
-            ++c;
         } else {
-            *out++ = table[c->unicode()];
+            *out++ = '?';
+            // Outside the Basic Multilingual Plane: one "?" for the pair.
+            if (c->isHighSurrogate() && c + 1 != end && (c + 1)->isLowSurrogate())
+                ++c;
         }
     }
     return out;
