@@ -8,6 +8,7 @@
 #if defined(Q_OS_WIN)
 #  include <io.h>
 #else
+#  include <cerrno>
 #  include <fcntl.h>
 #  include <sys/stat.h>
 #  include <unistd.h>
@@ -27,12 +28,12 @@ bool syncFolder(const QString&)
     return true;
 }
 
-bool giveModeOf(int, const QString& replaced)
+bool giveModeOf(QFile& file, const QString& replaced)
 {
     // New files get the folder's inherited access rules; a replaced file
     // gets its read-only flag and the like back through Qt.
     const QFileInfo earlier(replaced);
-    return !earlier.exists() || QFile::setPermissions(replaced, earlier.permissions());
+    return !earlier.exists() || file.setPermissions(earlier.permissions());
 }
 
 bool isOthersWritableFileInStickyFolder(const QString&)
@@ -44,7 +45,8 @@ bool isOthersWritableFileInStickyFolder(const QString&)
 
 bool syncFile(int handle)
 {
-    return fsync(handle) == 0;
+    // EINVAL: a device or a pipe, which has nothing to sync.
+    return fsync(handle) == 0 || errno == EINVAL;
 }
 
 bool syncFolder(const QString& folder)
@@ -56,7 +58,32 @@ bool syncFolder(const QString& folder)
     return close(handle) == 0 && synced;
 }
 
-bool giveModeOf(int handle, const QString& replaced)
+namespace {
+
+mode_t currentUmask()
+{
+    // Linux tells it without changing it; setting it to read it back would
+    // let files that other threads create meanwhile be made without one.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask);
+            }
+        }
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+} // namespace
+
+bool giveModeOf(QFile& file, const QString& replaced)
 {
     struct stat earlier {};
     mode_t mode = 0;
@@ -65,11 +92,9 @@ bool giveModeOf(int handle, const QString& replaced)
         // file the rights of whoever runs it.
         mode = earlier.st_mode & 0777;
     } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~currentUmask();
     }
-    return fchmod(handle, mode) == 0;
+    return fchmod(file.handle(), mode) == 0;
 }
 
 bool isOthersWritableFileInStickyFolder(const QString& file)

@@ -4,6 +4,7 @@
 // that the writer reads the same on every system.
 #pragma once
 
+class QFile;
 class QString;
 
 namespace platform::disk {
@@ -18,7 +19,7 @@ bool syncFolder(const QString& folder);
 
 // Gives the open file the permission bits of the file it is about to
 // replace, or those a new file gets (the umask applied) when there is none.
-bool giveModeOf(int handle, const QString& replaced);
+bool giveModeOf(QFile& file, const QString& replaced);
 
 // Whether the file is in a sticky folder (like /tmp), belongs to another
 // user and is writable by us: such a folder refuses to let us replace the

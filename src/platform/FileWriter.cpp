@@ -177,6 +177,9 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
     const QFileInfo targetInfo(target);
     if (targetInfo.isDir() || isWriteProtected(targetInfo))
         cannotCreate(shown);
+    // A device or a pipe is written to, never replaced by a file.
+    if (targetInfo.exists() && !targetInfo.isFile())
+        return writeInPlace(target, shown, bytes, steps);
 
     // A short name, so that it fits beside a name at the length limit.
     QTemporaryFile temporary(QDir(targetInfo.absolutePath()).filePath(QStringLiteral(".tastorun-XXXXXX")));
@@ -185,7 +188,7 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
             return writeInPlace(target, shown, bytes, steps);
         cannotCreate(shown);
     }
-    if (!disk::giveModeOf(temporary.handle(), target))
+    if (!disk::giveModeOf(temporary, target))
         cannotCreate(shown);
     writeAndSync(temporary, bytes, steps); // an unrenamed temporary file removes itself
 

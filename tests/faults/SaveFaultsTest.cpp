@@ -16,6 +16,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -262,6 +263,23 @@ TEST_F(SaveFaults, ATextOfOnlyUnmappableCharactersBecomesQuestionMarks)
     const std::string equals(25, '=');
     EXPECT_NE(bytes.find(equals + "\r\n" + std::string(5, '?') + "!\r\n" + equals), std::string::npos);
     EXPECT_EQ(form->Label1.caption(), "5");
+}
+
+// A device is written to, as a plain save would, and never replaced by a
+// file: a report saved to a null device goes nowhere and the device stays.
+TEST_F(SaveFaults, ADeviceIsWrittenToAndStaysADevice)
+{
+    ASSERT_EQ(geteuid(), 0U) << "making a device node needs root";
+    // A filesystem of our own: /tmp may be mounted without devices.
+    const QString disk = folder.filePath("disk");
+    const SmallDisk small(disk);
+    ASSERT_TRUE(small.mounted()) << "mounting a tmpfs was refused (" << small.error() << "); this test can't run here";
+    const QString device = disk + "/null";
+    ASSERT_EQ(mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+    saveAs(device);
+    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(S_ISCHR(statOf(device).st_mode));
+    EXPECT_EQ(entriesOf(disk), QStringList{"null"});
 }
 
 // A symbolic link to a report, on every path of the save: the report behind

@@ -15,6 +15,10 @@
 #include <functional>
 #include <map>
 
+#if defined(Q_OS_UNIX)
+#  include <sys/stat.h>
+#endif
+
 namespace {
 
 using platform::writeFileSafely;
@@ -75,6 +79,20 @@ TEST_F(FileWriter, CreatesANewFile)
     EXPECT_EQ(contents(path("new.txt")), "abc\r\n");
     EXPECT_EQ(entries(), QStringList{"new.txt"});
 }
+
+#if defined(Q_OS_UNIX)
+// As any program's new file: everything the umask lets through, not the
+// owner-only mode of a temporary file.
+TEST_F(FileWriter, ANewFileGetsTheModeTheUmaskAllows)
+{
+    const mode_t previous = umask(027);
+    writeFileSafely(path("new.txt").toStdString(), "abc");
+    umask(previous);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(path("new.txt")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+}
+#endif
 
 TEST_F(FileWriter, ReplacesAnExistingFileWholeAndKeepsItsMode)
 {
