@@ -2,13 +2,13 @@
 // Saving the report when the filesystem gets in the way, made for real: a
 // full disk, a folder that goes away, names at the length limit, symbolic
 // and hard links, sticky folders and reports of other users.
+#include "FolderSnapshot.h"
 #include "FormFixture.h"
 #include "RowName.h"
 
 #include "platform/Windows1251.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -43,26 +43,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Everything under the folder, hidden entries included: each file's bytes,
-// each link's target as written, each folder marked as one.
-std::map<QString, std::string> snapshot(const QString& folder)
-{
-    std::map<QString, std::string> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (it.fileInfo().isSymbolicLink())
-            entries[name] = "link to " + std::filesystem::read_symlink(QFile::encodeName(path).toStdString()).string();
-        else if (it.fileInfo().isDir())
-            entries[name] = "<folder>";
-        else
-            entries[name] = readFile(path);
-    }
-    return entries;
 }
 
 struct stat statOf(const QString& path)
@@ -299,7 +279,7 @@ TEST_P(SymbolicLink, ReplacesTheReportBehindItAndStays)
 {
     const QString link = GetParam().prepare(folder.path());
     const QString report = folder.filePath(GetParam().report);
-    auto expected = snapshot(folder.path());
+    auto expected = snapshotOf(folder.path());
     putText("new text");
     saveAs(link);
     ASSERT_EQ(dialogs->errorTexts(), std::vector<std::string>{});
@@ -308,7 +288,7 @@ TEST_P(SymbolicLink, ReplacesTheReportBehindItAndStays)
     EXPECT_EQ(saved.substr(0, saved.find('\r')), platform::toWindows1251(UserName + ":"));
     EXPECT_NE(saved.find("new text"), std::string::npos);
     expected[GetParam().report] = saved;
-    EXPECT_EQ(snapshot(folder.path()), expected);
+    EXPECT_EQ(snapshotOf(folder.path()), expected);
 }
 
 const QString atTheLimit = QString(251, 'r') + ".txt";
@@ -390,7 +370,7 @@ TEST_P(Unprivileged, SavesTheReportAndKeepsEverythingElse)
     const QString target = GetParam().prepare(folder.path());
     const QString report = folder.filePath(GetParam().report);
     const mode_t modeBefore = statOf(report).st_mode & 07777;
-    auto expected = snapshot(folder.path());
+    auto expected = snapshotOf(folder.path());
     expected[GetParam().report] = "new\r\n";
 
     QProcess save;
@@ -399,7 +379,7 @@ TEST_P(Unprivileged, SavesTheReportAndKeepsEverythingElse)
     ASSERT_TRUE(save.waitForFinished(30000));
     EXPECT_EQ(save.readAllStandardOutput().trimmed().toStdString(), "saved");
     EXPECT_EQ(save.exitCode(), 0);
-    EXPECT_EQ(snapshot(folder.path()), expected);
+    EXPECT_EQ(snapshotOf(folder.path()), expected);
     EXPECT_EQ(statOf(report).st_uid, GetParam().ownerAfter);
     EXPECT_EQ(statOf(report).st_mode & 07777, modeBefore);
 }

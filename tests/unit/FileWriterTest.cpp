@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file completely or not at all, and the targets it refuses.
+#include "FolderSnapshot.h"
 #include "RowName.h"
 
 #include "platform/Error.h"
 #include "platform/FileWriter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 
 #if defined(Q_OS_UNIX)
 #  include <sys/stat.h>
@@ -36,20 +35,6 @@ void put(const QString& path, const std::string& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-// Every entry under the folder, hidden ones included, with the bytes of
-// each file: what a refused write must leave exactly as it was.
-std::map<QString, std::string> snapshot(const QString& folder)
-{
-    std::map<QString, std::string> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries[QDir(folder).relativeFilePath(path)] = it.fileInfo().isDir() ? "<folder>" : contents(path);
-    }
-    return entries;
 }
 
 std::string errorOf(const std::string& path, const std::string& bytes)
@@ -142,10 +127,10 @@ TEST_P(BadTarget, CannotBeCreatedAndNothingChanges)
 {
     put(path("earlier.txt"), "an earlier report\r\n");
     const QString target = GetParam().prepare(dir.path());
-    const auto before = snapshot(dir.path());
+    const auto before = snapshotOf(dir.path());
     const QString full = QFileInfo(QDir(dir.path()), target).absoluteFilePath();
     EXPECT_EQ(errorOf(target.toStdString(), "new report"), "Cannot create file " + full.toStdString());
-    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(snapshotOf(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
