@@ -2,7 +2,9 @@
 #include "FileWriter.h"
 
 #include "DiskCalls.h"
+#include "EarlierFile.h"
 #include "Error.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,24 +29,6 @@ namespace fs = std::filesystem;
 [[noreturn]] void writeError()
 {
     throw Error("Stream write error");
-}
-
-fs::path nativePath(const QString& path)
-{
-#if defined(Q_OS_WIN)
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString fromNativePath(const fs::path& path)
-{
-#if defined(Q_OS_WIN)
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
 }
 
 // The file a chain of symbolic links ends at (it need not exist yet): that
@@ -122,51 +106,6 @@ void writeInPlace(const QString& target, const QString& shown, std::string_view 
     writeAndSync(file, bytes, steps);
 }
 
-// The earlier file under a second name, by a hard link, until the new one
-// is safely in its place, so that a failed folder sync can put it back.
-// None where the file system has no hard links, or where the second name
-// could not be removed again (another user's file in a sticky folder).
-class EarlierFile {
-public:
-    EarlierFile(const fs::path& target, const fs::path& spare, bool mayKeep)
-        : target_(target), spare_(spare)
-    {
-        std::error_code error;
-        existed_ = fs::exists(fs::symlink_status(target, error));
-        if (existed_ && mayKeep) {
-            fs::create_hard_link(target, spare, error);
-            kept_ = !error;
-        }
-    }
-    ~EarlierFile()
-    {
-        std::error_code error;
-        if (kept_)
-            fs::remove(spare_, error);
-    }
-    EarlierFile(const EarlierFile&) = delete;
-    EarlierFile& operator=(const EarlierFile&) = delete;
-
-    // Puts the earlier file back in the target's place, or takes the new
-    // one away where there was none.
-    void putBack()
-    {
-        std::error_code error;
-        if (kept_) {
-            fs::rename(spare_, target_, error);
-            kept_ = static_cast<bool>(error);
-        } else if (!existed_) {
-            fs::remove(target_, error);
-        }
-    }
-
-private:
-    fs::path target_;
-    fs::path spare_;
-    bool existed_ = false;
-    bool kept_ = false;
-};
-
 } // namespace
 
 void writeFileSafely(const std::string& path, std::string_view bytes, WriteFaults* faults)
@@ -192,15 +131,14 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
         cannotCreate(shown);
     writeAndSync(temporary, bytes, steps); // an unrenamed temporary file removes itself
 
-    const fs::path from = nativePath(temporary.fileName());
-    const fs::path to = nativePath(target);
+    const QString written = temporary.fileName();
     const bool othersFileInStickyFolder = disk::isOthersWritableFileInStickyFolder(target);
-    EarlierFile earlier(to, nativePath(temporary.fileName() + QLatin1Char('~')), !othersFileInStickyFolder);
+    EarlierFile earlier(target, written + QLatin1Char('~'), !othersFileInStickyFolder);
     std::error_code error;
     if (steps.fail(WriteStep::Rename))
         error = std::make_error_code(std::errc::io_error);
     else
-        fs::rename(from, to, error);
+        fs::rename(nativePath(written), nativePath(target), error); // over the target, where QFile won't
     if (error) {
         const bool refused = error == std::errc::operation_not_permitted
                           || error == std::errc::permission_denied;
