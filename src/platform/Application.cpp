@@ -7,6 +7,7 @@
 #include "MessageDialog.h"
 #include "QtDialogHost.h"
 #include "QtHandles.h"
+#include "WindowActivation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -39,6 +40,7 @@ Application::Application()
     assert(current == nullptr && "one Application per process");
     current = this;
     loadQtTranslations(QLocale());
+    activateOwnWindowsWhereNothingElseDoes(qt_.get());
 }
 
 bool loadQtTranslations(const QLocale& locale)
