@@ -242,6 +242,11 @@ depends=$(field Depends)
 printf '      Depends: %s\n' "$depends"
 check "deb Depends is not empty" test -n "$depends"
 check "deb Depends mentions libqt6widgets6" grep -q 'libqt6widgets6' <<<"$depends"
+check "deb Depends mentions qt6-wayland" grep -qw 'qt6-wayland' <<<"$depends"
+# The Wayland clipboard is built where libwayland-client was found.
+if readelf -d "$build/src/app/tastorun" 2>/dev/null | grep -q 'libwayland-client'; then
+    check "deb Depends mentions libwayland-client0" grep -q 'libwayland-client0' <<<"$depends"
+fi
 
 dpkg-deb -c "$deb" >"$logs/deb-contents.txt" || die "dpkg-deb -c $(basename "$deb")"
 # Paths without the leading "./"; directories end in "/".

@@ -6,7 +6,7 @@
 # against the real program on a display server of its own, started by the
 # harness in tests/harness: the session kind is x11 (Xvfb, openbox, the
 # us,ru keyboard map) unless SESSION names another (x11-bare: no window
-# manager). The script gets the program's path and a screenshots/ folder in
+# manager; sway: headless sway, the program on Qt's wayland platform). The script gets the program's path and a screenshots/ folder in
 # the calling build folder. Every such test carries the label "display" as
 # well as its LABELS; TIMEOUT defaults to 120 seconds.
 #
@@ -25,6 +25,11 @@ set(TASTORUN_SESSION_TOOLS_x11
     Xvfb:xvfb xauth:xauth openbox:openbox xdotool:xdotool xclip:xclip
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
     python3:python3)
+# The Wayland kinds run the compositor and the program as an unprivileged
+# user when run as root (setpriv, util-linux).
+set(TASTORUN_SESSION_TOOLS_sway
+    sway:sway swaymsg:sway wtype:wtype wl-copy:wl-clipboard wl-paste:wl-clipboard
+    grim:grim foot:foot setpriv:util-linux python3:python3)
 set(TASTORUN_SESSION_TOOLS_x11-bare
     Xvfb:xvfb xauth:xauth xdotool:xdotool xclip:xclip
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick

@@ -41,8 +41,13 @@ Session kinds (harness.session.Session, one subclass a kind)
 - "x11": Xvfb, the us,ru keyboard map, openbox as the window manager.
 - "x11-bare": Xvfb and the keyboard map, no window manager: no frames, no
   activation but the program's own, the active window is the focused one.
+- "sway": headless sway (wlroots: data-control, virtual keyboard), the
+  program on Qt's wayland platform; harness.wayland.
 A kind implements start()/stop(), program_environment() and the methods
-below; harness.x11 has the X11 ones. current() is the running session.
+below; harness.x11 has the X11 ones. program_command() and
+prepare_case_folder() let a kind start the program another way: the
+Wayland kinds run it, when run as root, as an unprivileged user from a copy
+of the binary. current() is the running session.
 
 Shortcuts to the current session: key(*keys, delay_ms=40) (xdotool's key
 names), type_text(text, delay_ms=20), click(window, (x, y), button=1),
@@ -76,6 +81,7 @@ check_text()); expected_bytes(), shown_count(), cp1251_line().
 """
 
 from . import x11  # noqa: F401  (registers the X11 session kinds)
+from . import wayland  # noqa: F401  (registers the Wayland session kinds)
 from .checks import (EXIT_TIMEOUT, POLL_INTERVAL, QUIET_PERIOD, WINDOW_TIMEOUT, Failure, check,
                      check_equal, wait_until)
 from .geometry import Rect

@@ -44,6 +44,7 @@ class Program:
         self.log_path = os.path.join(context.folder, f"program-{index}.log")
         config = os.path.join(context.folder, f"config-{index}")
         os.makedirs(config)
+        self.session.prepare_case_folder(context.folder)
         variables = dict(os.environ)
         changes = dict(self.session.program_environment())
         changes["XDG_CONFIG_HOME"] = config
@@ -54,7 +55,8 @@ class Program:
             else:
                 variables[name] = str(value)
         with open(self.log_path, "wb") as log:
-            self.process = processes.start([context.binary], cwd=context.work, env=variables,
+            argv, variables = self.session.program_command(context.binary, variables)
+            self.process = processes.start(argv, cwd=context.work, env=variables,
                                            stdout=log, stderr=subprocess.STDOUT)
         self.pid = self.process.pid
         self.main_window = None

@@ -136,6 +136,15 @@ class Session:
         on top of os.environ."""
         return {}
 
+    def prepare_case_folder(self, folder):
+        """Readies a case's folder (work folder, configuration) for the
+        program, before it starts."""
+
+    def program_command(self, binary, variables):
+        """The command line and environment (None: the harness's own) that
+        start the program binary with variables."""
+        return [binary], variables
+
     def start_accessibility(self):
         """Starts a private D-Bus session and the AT-SPI bus on it; the
         program's accessibility bridge then reaches it."""

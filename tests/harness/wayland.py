@@ -1,0 +1,339 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The Wayland session kinds: a compositor run headless with a runtime
+folder of its own, the program on Qt's wayland platform, the selections
+through wl-clipboard (wl-copy, wl-paste).
+
+- "sway": sway (wlroots) with the headless backend. It offers data-control,
+  the primary selection, the virtual keyboard (keys through wtype) and
+  screencopy (screenshots through grim); windows and the pointer through
+  its IPC (swaymsg).
+
+Sway refuses to run as root, and a test run as root (as CI is) starts the
+compositor and the program as an unprivileged user; the tools the harness
+calls itself run as whoever runs the tests, which reaches the compositor's
+socket all the same. The program is run from a copy in the session's
+folder, so that the build tree may sit where that user can't read, and each
+case's folder is handed to that user.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import time
+
+from . import processes
+from .checks import READINESS_TIMEOUT, Failure, check, wait_until
+from .geometry import Rect
+from .processes import tool
+from .session import KEY_DELAY_MS, TYPE_DELAY_MS, SelectionHolder, Session, session_kind
+
+UNPRIVILEGED = 65534  # nobody, nogroup
+# What the program must not take from the test's own environment.
+NOT_FOR_WAYLAND = ("DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
+                   "DBUS_SESSION_BUS_ADDRESS", "SWAYSOCK", "WAYLAND_SOCKET")
+# Kept when the program is started as another user: the rest of the test's
+# environment is root's and stays out.
+PASSED_TO_PROGRAM = ("PATH", "LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+MODIFIERS = {"ctrl": ("Control_L", "ctrl"), "shift": ("Shift_L", "shift"),
+             "alt": ("Alt_L", "alt"), "super": ("Super_L", "logo")}
+BUTTONS = {1: "button1", 2: "button2", 3: "button3"}
+
+
+def as_root():
+    return os.geteuid() == 0
+
+
+def wtype_arguments(key):
+    """wtype's arguments for one key in xdotool's notation ("ctrl+v",
+    "Return"). A modifier is pressed as a key, as a user does: wtype's -M
+    alone only sets the modifier state, which a program may not take for a
+    press."""
+    *modifiers, name = key.split("+")
+    before, after = [], []
+    for modifier in modifiers:
+        check(modifier.lower() in MODIFIERS, f"no modifier {modifier!r} for wtype")
+        keysym, flag = MODIFIERS[modifier.lower()]
+        before += ["-P", keysym, "-M", flag]
+        after = ["-m", flag, "-p", keysym] + after
+    return before + ["-k", name] + after
+
+
+class WlCopyHolder(SelectionHolder):
+    """wl-copy holding text on a selection in the foreground: it ends once
+    another client takes the selection or sets it to none. It says nothing
+    when it has taken the selection, so the holder waits until the text can
+    be read back or wl-copy has already lost it again; owned_at is taken
+    before wl-copy starts, so a time measured from it is never too short."""
+
+    def __init__(self, session, selection, text):
+        self.owned_at = time.monotonic()
+        arguments = ["wl-copy", "--foreground"] + (["--primary"] if selection == "primary" else [])
+        self.process = processes.start(arguments + ["--", text], stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(f"wl-copy to take the {selection} selection",
+                   lambda: not self.holding() or session.selection_text(selection) == text,
+                   timeout=10, interval=0.005)
+
+    def holding(self):
+        return self.process.poll() is None
+
+    def end(self):
+        processes.end(self.process)
+
+
+class WaylandSession(Session):
+    """What the Wayland kinds share: the runtime folder, the program's user,
+    its copy and environment, and the selections."""
+
+    socket_name = "wayland-tastorun"
+
+    def __init__(self, screen=(1280, 800), accessibility=False):
+        super().__init__(screen, accessibility)
+        self.runtime = None
+        self.binary_copy = None
+
+    # --- The compositor's folder and user ----------------------------------
+
+    def make_runtime(self):
+        folder = self.make_folder()
+        # Reachable by the program's user: its copy and the files it reads.
+        os.chmod(folder, 0o755)
+        self.runtime = os.path.join(folder, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.hand_over(self.runtime)
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
+        os.environ["WAYLAND_DISPLAY"] = self.socket_name
+        for variable in NOT_FOR_WAYLAND:
+            os.environ.pop(variable, None)
+
+    def hand_over(self, path):
+        """Makes path (and all in it) the program's user's when run as root."""
+        if not as_root():
+            return
+        os.chown(path, UNPRIVILEGED, UNPRIVILEGED)
+        for top, folders, files in os.walk(path):
+            for name in folders + files:
+                os.chown(os.path.join(top, name), UNPRIVILEGED, UNPRIVILEGED)
+
+    def unprivileged(self, argv, variables):
+        """argv run as the program's user with only variables (a dict) when
+        run as root; as it is otherwise."""
+        if not as_root():
+            return argv, variables
+        assignments = [f"{name}={value}" for name, value in variables.items()]
+        return (["setpriv", f"--reuid={UNPRIVILEGED}", f"--regid={UNPRIVILEGED}",
+                 "--clear-groups", "--", "env", "-i"] + assignments + argv), None
+
+    def wait_socket(self, process):
+        socket = os.path.join(self.runtime, self.socket_name)
+        self.wait_ready("the compositor's socket", process, lambda: os.path.exists(socket))
+
+    def wait_ready(self, what, process, probe):
+        def ready():
+            if process.poll() is not None:
+                raise self.failure(f"{what}: the compositor ended (status {process.returncode}) "
+                                   "before it was ready")
+            return probe()
+        try:
+            wait_until(what, ready, READINESS_TIMEOUT)
+        except Failure as failure:
+            raise self.failure(str(failure)) from None
+
+    # --- The program ------------------------------------------------------
+
+    def program_environment(self):
+        changes = {variable: None for variable in NOT_FOR_WAYLAND}
+        changes.update(QT_QPA_PLATFORM="wayland", XDG_RUNTIME_DIR=self.runtime,
+                       WAYLAND_DISPLAY=self.socket_name, HOME=self.runtime)
+        return changes
+
+    def prepare_case_folder(self, folder):
+        self.hand_over(folder)
+
+    def program_command(self, binary, variables):
+        """The command line and environment that start binary as the
+        program's user, from a copy it can read."""
+        if self.binary_copy is None:
+            self.binary_copy = os.path.join(self.folder, "bin", os.path.basename(binary))
+            os.makedirs(os.path.dirname(self.binary_copy), mode=0o755)
+            shutil.copy2(binary, self.binary_copy)
+            os.chmod(self.binary_copy, 0o755)
+        if not as_root():
+            return [self.binary_copy], variables
+        kept = {name: value for name, value in variables.items()
+                if name in PASSED_TO_PROGRAM or name.startswith(("QT_", "XDG_", "WAYLAND_"))}
+        kept["HOME"] = self.runtime
+        kept["LSAN_OPTIONS"] = self.readable_suppressions(variables.get("LSAN_OPTIONS", ""))
+        return self.unprivileged([self.binary_copy], kept)
+
+    def readable_suppressions(self, options):
+        """LSAN_OPTIONS with its suppressions file copied where the
+        program's user can read it (LeakSanitizer stops on one it can't)."""
+        parts = []
+        for part in options.split(":"):
+            if part.startswith("suppressions="):
+                copy = os.path.join(self.folder, "lsan-suppressions.txt")
+                shutil.copy(part.split("=", 1)[1], copy)
+                os.chmod(copy, 0o644)
+                part = f"suppressions={copy}"
+            parts.append(part)
+        return ":".join(part for part in parts if part)
+
+    # --- Selections -------------------------------------------------------
+
+    def selection_text(self, selection):
+        arguments = ["wl-paste", "--no-newline"] + (["--primary"] if selection == "primary" else [])
+        # wl-paste may hang on an empty clipboard of some compositors.
+        try:
+            result = tool(*arguments, check_status=False, timeout=3)
+        except subprocess.TimeoutExpired:
+            return None
+        if result.returncode != 0 or not result.stdout:
+            return None
+        return result.stdout.decode(errors="replace")
+
+    def hold_selection(self, selection, text):
+        return WlCopyHolder(self, selection, text)
+
+
+@session_kind("sway")
+class SwaySession(WaylandSession):
+    """Headless sway: one output of the screen's size, no XWayland. A
+    wtype that runs for the whole session keeps a virtual keyboard on the
+    seat: without one the seat has no keyboard, and the first key of each
+    wtype run would be lost while the seat gets one."""
+
+    def start(self):
+        self.make_runtime()
+        config = os.path.join(self.folder, "sway.config")
+        width, height = self.screen
+        with open(config, "w", encoding="utf-8") as out:
+            out.write(f"output HEADLESS-1 resolution {width}x{height}\n"
+                      "xwayland disable\n"
+                      "default_border none\n"
+                      "focus_on_window_activation focus\n")
+        os.chmod(config, 0o644)
+        variables = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime,
+                     "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                     "WLR_RENDERER": "pixman", "LANG": "C.UTF-8"}
+        # sway takes its socket name from the first free wayland-N; the
+        # runtime folder is its own, so the name is found there.
+        argv, env = self.unprivileged(["sway", "-c", config], variables)
+        sway = self.start_helper("sway", argv, env=env)
+        self.wait_ready("sway's sockets", sway, self._find_sockets)
+        self.start_helper("wtype", ["wtype", "-s", "86400000"])
+        # The virtual keyboard is on the seat once sway lists it.
+        self.wait_ready("the virtual keyboard", sway, self._has_keyboard)
+
+    def _find_sockets(self):
+        names = os.listdir(self.runtime)
+        displays = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+        ipc = [n for n in names if n.startswith("sway-ipc.")]
+        if not displays or not ipc:
+            return False
+        self.socket_name = displays[0]
+        os.environ["WAYLAND_DISPLAY"] = displays[0]
+        os.environ["SWAYSOCK"] = os.path.join(self.runtime, ipc[0])
+        return True
+
+    def _has_keyboard(self):
+        inputs = json.loads(self.swaymsg("-t", "get_inputs").stdout or b"[]")
+        return any(device.get("type") == "keyboard" for device in inputs)
+
+    def swaymsg(self, *args, check_status=True):
+        return tool("swaymsg", *args, check_status=check_status)
+
+    # --- Input ------------------------------------------------------------
+
+    def key(self, *keys, delay_ms=KEY_DELAY_MS):
+        for index, key in enumerate(keys):
+            if index:
+                time.sleep(delay_ms / 1000)
+            tool("wtype", *wtype_arguments(key))
+
+    def type_text(self, text, delay_ms=TYPE_DELAY_MS):
+        tool("wtype", "-d", str(delay_ms), "--", text)
+
+    def pointer(self, x, y):
+        self.swaymsg("seat", "seat0", "cursor", "set", str(x), str(y))
+
+    def click(self, window, position, button=1):
+        self.press(window, position, button)
+        self.swaymsg("seat", "seat0", "cursor", "release", BUTTONS[button])
+
+    def press(self, window, position, button=1):
+        """Moves the pointer to position in the window and presses button,
+        leaving it held."""
+        area = self.client_rect(window)
+        self.pointer(area.x + position[0], area.y + position[1])
+        self.swaymsg("seat", "seat0", "cursor", "press", BUTTONS[button])
+
+    # --- Windows ----------------------------------------------------------
+
+    def _views(self):
+        tree = json.loads(self.swaymsg("-t", "get_tree").stdout)
+        found = []
+
+        def walk(node):
+            children = node.get("nodes", []) + node.get("floating_nodes", [])
+            if node.get("pid") and not children:
+                found.append(node)
+            for child in children:
+                walk(child)
+        walk(tree)
+        return found
+
+    def _view(self, window):
+        for view in self._views():
+            if view["id"] == window:
+                return view
+        return None
+
+    def windows(self, title=None):
+        return [v["id"] for v in self._views() if title is None or v.get("name") == title]
+
+    def window_title(self, window):
+        view = self._view(window)
+        return view.get("name") if view else None
+
+    def window_pid(self, window):
+        view = self._view(window)
+        return view.get("pid") if view else None
+
+    def active_window(self):
+        focused = [v["id"] for v in self._views() if v.get("focused")]
+        return focused[0] if focused else None
+
+    def activate(self, window):
+        self.swaymsg(f"[con_id={window}]", "focus")
+
+    def window_mapped(self, window):
+        view = self._view(window)
+        return bool(view and view.get("visible"))
+
+    def client_rect(self, window):
+        view = self._view(window)
+        check(view is not None, f"no window {window}")
+        outer, inner = view["rect"], view["window_rect"]
+        return Rect(outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"])
+
+    def frame_rect(self, window):
+        view = self._view(window)
+        check(view is not None, f"no window {window}")
+        outer = view["rect"]
+        return Rect(outer["x"], outer["y"], outer["width"], outer["height"])
+
+    def screen_rect(self):
+        return Rect(0, 0, *self.screen)
+
+    def start_other_window(self):
+        """Another program's window (a terminal), which takes the focus
+        when it comes up; returns its process."""
+        return processes.start(["foot", "--", "sleep", "600"], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def screenshot(self, path, rect=None):
+        geometry = [] if rect is None else ["-g", f"{rect.x},{rect.y} {rect.width}x{rect.height}"]
+        tool("grim", *geometry, path)

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""On a Wayland compositor: the program comes up and asks the name, typed
+Latin and Cyrillic text arrives, another program's copy is gone within
+300 ms whichever window has the focus, another program's primary selection
+is left alone, and neither a real Ctrl+V right after a copy nor a middle
+click right after a selection pastes anything into the editor.
+
+Copies are made by wl-copy, as any other program would make them; what the
+editor took in is read from the saved report. The session kind (sway,
+mutter, ...) is given on the command line; a case that needs what the kind
+lacks (a window list, pointer buttons) is left out there.
+
+Usage: test_compositor_clipboard.py --session KIND TASTORUN_BINARY SCREENSHOT_FOLDER,
+with tests/ on PYTHONPATH (see tests/harness).
+"""
+
+import time
+
+from harness import check, check_equal, current, hold_selection, key, main, selection_text
+from harness import processes, wait_until
+
+CLEARED_WITHIN = 0.3  # seconds from a copy until the clipboard is empty
+PRIMARY_KEPT_FOR = 1.0  # seconds another program's primary selection must stay
+ROUNDS = 6
+# A point inside the editor, in the main window's coordinates.
+IN_EDITOR = (300, 200)
+
+
+def check_cleared(text):
+    """Copies text with another program and returns how long it took until
+    the clipboard was empty; fails past CLEARED_WITHIN."""
+    owner = hold_selection("clipboard", text)
+    try:
+        wait_until(f"the clipboard to be emptied of {text!r}",
+                   lambda: not owner.holding() or selection_text("clipboard") is None,
+                   timeout=2, interval=0.005)
+        took = time.monotonic() - owner.owned_at
+        check(took <= CLEARED_WITHIN,
+              f"the clipboard held {text!r} for {took * 1000:.0f} ms, more than "
+              f"{CLEARED_WITHIN * 1000:.0f} ms")
+        return took
+    finally:
+        owner.end()
+
+
+def report_text(context, program, name):
+    report = program.save_to(context.path(name))
+    return report.text_lines
+
+
+def asks_the_name(context):
+    program = context.start()
+    program.name_prompt()
+    check(program.main_window is not None, "no main window behind the name prompt")
+
+
+def typing_arrives(context):
+    program = context.start()
+    program.answer_name()
+    program.start_test("Hello, мир")
+    check_equal(report_text(context, program, "typed.txt"), ["Hello, мир"], "the typed text")
+
+
+def emptied_with_the_program_focused(context):
+    program = context.start()
+    program.answer_name()
+    times = [check_cleared(f"copy {n} with the program focused") for n in range(ROUNDS)]
+    print("emptied after " + ", ".join(f"{t * 1000:.0f}" for t in times) + " ms")
+
+
+def emptied_with_another_window_focused(context):
+    session = current()
+    program = context.start()
+    program.answer_name()
+    other = session.start_other_window()
+    try:
+        wait_until("another window to take the focus",
+                   lambda: session.active_window() not in (None, program.main_window))
+        times = [check_cleared(f"copy {n} with another window focused") for n in range(ROUNDS)]
+        print("emptied after " + ", ".join(f"{t * 1000:.0f}" for t in times) + " ms")
+        check(session.active_window() != program.main_window, "the program took the focus")
+    finally:
+        processes.end(other)
+
+
+def primary_left_alone(context):
+    program = context.start()
+    program.answer_name()
+    owner = hold_selection("primary", "another program's selection")
+    try:
+        deadline = owner.owned_at + PRIMARY_KEPT_FOR
+        while time.monotonic() < deadline:
+            check(owner.holding(), "the other program lost its primary selection")
+            time.sleep(0.05)
+        check_equal(selection_text("primary"), "another program's selection",
+                    "the primary selection a second later")
+    finally:
+        owner.end()
+
+
+def ctrl_v_right_after_a_copy(context):
+    program = context.start()
+    program.answer_name()
+    program.start_test("a")
+    for n in range(3):
+        # The paste key follows the copy as fast as the tools allow.
+        owner = hold_selection("clipboard", f"PASTED{n}")
+        key("ctrl+v")
+        owner.end()
+    key("b")
+    check_equal(report_text(context, program, "ctrl-v.txt"), ["ab"], "the editor's text")
+
+
+def middle_click_right_after_a_selection(context):
+    session = current()
+    program = context.start()
+    program.answer_name()
+    program.start_test("a")
+    for n in range(3):
+        owner = hold_selection("primary", f"MIDDLE{n}")
+        session.click(program.main_window, IN_EDITOR, button=2)
+        owner.end()
+    session.type_text("b")
+    check_equal(report_text(context, program, "middle.txt"), ["ab"], "the editor's text")
+
+
+CASES = [
+    ("comes up and asks the name", asks_the_name),
+    ("typed Latin and Cyrillic text arrives", typing_arrives),
+    ("a copy is emptied with the program focused", emptied_with_the_program_focused),
+    ("a copy is emptied with another window focused", emptied_with_another_window_focused),
+    ("another program's primary selection is left alone", primary_left_alone),
+    ("a real Ctrl+V right after a copy pastes nothing", ctrl_v_right_after_a_copy),
+    ("a middle click right after a selection pastes nothing",
+     middle_click_right_after_a_selection),
+]
+
+if __name__ == "__main__":
+    main(CASES)
