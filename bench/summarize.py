@@ -115,6 +115,20 @@ def process_figures(process):
     return figures
 
 
+def wayland_figures(wayland):
+    """Figures named 'wayland/<what>' from wayland_bench.py's JSON."""
+    figures = {}
+    for key, name in (("copy_to_empty_ms", "copy_to_empty"), ("copy_by_tick_ms", "copy_by_tick")):
+        figure = list_figure([ms / 1000 for ms in wayland.get(key, [])], "s")
+        if figure:
+            figures[f"wayland/{name}"] = figure
+    if wayland.get("tick_period_ms") is not None:
+        figures["wayland/tick_period"] = Figure(wayland["tick_period_ms"] / 1000)
+    for program, value in wayland.get("cpu_percent", {}).items():
+        figures[f"wayland/cpu/{program}"] = Figure(value, None, "%")
+    return figures
+
+
 def soak_figures(counters):
     soak = counters.get("Soak/Ticks/iterations:1/repeats:1") or next(
         (c for n, c in counters.items() if n.startswith("Soak/Ticks")), None)
@@ -259,6 +273,12 @@ def rows():
                  "process/cpu_percent_stat/bare", cpu_goal(), "bare + 100 ms timer"))
     r.append(Row("idle CPU, clock on (schedstat)", "process/cpu_percent_schedstat/tastorun",
                  "process/cpu_percent_schedstat/bare", cpu_goal(), "bare + 100 ms timer"))
+    r.append(Row("copy to empty, sway", "wayland/copy_to_empty", "wayland/tick_period", time_under(10e-3),
+                 "tick period, same run"))
+    r.append(Row("  copy right after the last, sway", "wayland/copy_by_tick", "wayland/tick_period", None,
+                 "tick period, same run"))
+    r.append(Row("idle CPU, clock on, sway", "wayland/cpu/tastorun", "wayland/cpu/bare", cpu_goal(),
+                 "bare + 100 ms timer"))
     flat_growth = more_by_at_most(1024, "grows ≤ 1 MB")
     r.append(Row("soak: tick, last 10 min", "soak/late_tick", "soak/early_tick", ratio_at_most(1.25),
                  "minutes 2–11"))
@@ -308,6 +328,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("results", nargs="+", help="Google Benchmark JSON files")
     parser.add_argument("--process", help="process_bench.py's JSON")
+    parser.add_argument("--wayland", help="wayland_bench.py's JSON")
     parser.add_argument("--summary", required=True, help="where the combined JSON goes")
     parser.add_argument("--merged", help="where the benchmark results go as one Google Benchmark JSON")
     args = parser.parse_args()
@@ -318,6 +339,11 @@ def main():
         with open(args.process) as f:
             process = json.load(f)
         figures.update(process_figures(process))
+    wayland = {}
+    if args.wayland:
+        with open(args.wayland) as f:
+            wayland = json.load(f)
+        figures.update(wayland_figures(wayland))
     figures.update(soak_figures(counters))
 
     table, summary_rows = [], []
@@ -392,7 +418,7 @@ def main():
                "benchmarks": {name: {"median": f.median, "stddev": f.spread, "unit": f.unit,
                                      "samples": f.samples, "error": f.error}
                               for name, f in sorted(figures.items())},
-               "counters": counters, "process": process}
+               "counters": counters, "process": process, "wayland": wayland}
     with open(args.summary, "w") as f:
         json.dump(summary, f, indent=2, ensure_ascii=False)
     if args.merged:

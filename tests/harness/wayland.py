@@ -92,7 +92,7 @@ class WaylandSession(Session):
     def __init__(self, screen=(1280, 800), accessibility=False):
         super().__init__(screen, accessibility)
         self.runtime = None
-        self.binary_copy = None
+        self.binary_copies = {}  # binary -> its copy in the session's folder
 
     # --- The compositor's folder and user ----------------------------------
 
@@ -155,18 +155,20 @@ class WaylandSession(Session):
     def program_command(self, binary, variables):
         """The command line and environment that start binary as the
         program's user, from a copy it can read."""
-        if self.binary_copy is None:
-            self.binary_copy = os.path.join(self.folder, "bin", os.path.basename(binary))
-            os.makedirs(os.path.dirname(self.binary_copy), mode=0o755)
-            shutil.copy2(binary, self.binary_copy)
-            os.chmod(self.binary_copy, 0o755)
+        copy = self.binary_copies.get(binary)
+        if copy is None:
+            folder = os.path.join(self.folder, f"bin-{len(self.binary_copies)}")
+            os.makedirs(folder, mode=0o755)
+            copy = self.binary_copies[binary] = os.path.join(folder, os.path.basename(binary))
+            shutil.copy2(binary, copy)
+            os.chmod(copy, 0o755)
         if not as_root():
-            return [self.binary_copy], variables
+            return [copy], variables
         kept = {name: value for name, value in variables.items()
                 if name in PASSED_TO_PROGRAM or name.startswith(("QT_", "XDG_", "WAYLAND_"))}
         kept["HOME"] = self.runtime
         kept["LSAN_OPTIONS"] = self.readable_suppressions(variables.get("LSAN_OPTIONS", ""))
-        return self.unprivileged([self.binary_copy], kept)
+        return self.unprivileged([copy], kept)
 
     def readable_suppressions(self, options):
         """LSAN_OPTIONS with its suppressions file copied where the
