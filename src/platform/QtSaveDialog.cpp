@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace platform {
@@ -146,6 +148,16 @@ QtSaveDialog::QtSaveDialog()
 
 std::optional<SaveChoice> QtSaveDialog::show(const SaveRequest& request)
 {
+    // The window the dialog is opened over takes the focus back when it is
+    // done. A window manager gives it back when the dialog closes, but not
+    // always when a question over the dialog closes just before: then no
+    // window has the focus at all.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    const auto giveFocusBack = qScopeGuard([&owner] {
+        if (owner && QApplication::activeWindow() != owner)
+            owner->activateWindow();
+    });
+
     const QString title = QString::fromStdString(request.title);
     QStringList filters;
     for (const FileFilter& filter : request.filters)
@@ -155,7 +167,7 @@ std::optional<SaveChoice> QtSaveDialog::show(const SaveRequest& request)
     QString name = QString::fromStdString(request.fileName);
     int filterIndex = request.filterIndex;
     for (;;) {
-        SaveFileDialog dialog(QApplication::activeWindow(), title, folder);
+        SaveFileDialog dialog(owner, title, folder);
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -185,7 +197,7 @@ std::optional<SaveChoice> QtSaveDialog::show(const SaveRequest& request)
         // No to our question is No to the dialog's own: back to the dialog,
         // as it was left, to choose another name.
         if (dialog.replacingUnasked()
-            && !confirmReplace(QApplication::activeWindow(), title, dialog.chosenPath())) {
+            && !confirmReplace(owner, title, dialog.chosenPath())) {
             const QFileInfo returned(dialog.returnedPath());
             folder = returned.absolutePath();
             name = returned.fileName();

@@ -48,6 +48,9 @@ enum class Answer { Yes, No };
 
 // What a person did in the dialog and what they saw.
 struct Session {
+    std::string title;
+    QStringList filters;
+    std::string selectedFilter;
     std::string proposedInField;
     std::optional<std::string> question; // the replace question, if one came
     bool stillOpenAfterAnswer = false;
@@ -75,6 +78,9 @@ std::optional<platform::SaveChoice> runDialog(platform::QtSaveDialog& dialog,
         ASSERT_NE(fileDialog, nullptr);
         auto* field = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
+        seen.title = fileDialog->windowTitle().toStdString();
+        seen.filters = fileDialog->nameFilters();
+        seen.selectedFilter = fileDialog->selectedNameFilter().toStdString();
         seen.proposedInField = field->text().toStdString();
         if (!type.isEmpty())
             field->setText(type);
@@ -121,6 +127,10 @@ TEST_P(SaveDialogName, SavesTheNameAsShownAndAsksBeforeReplacing)
     const std::optional<platform::SaveChoice> choice =
         runDialog(dialog, requestIn(folder), QString::fromUtf8(row.type), row.answer, seen);
 
+    EXPECT_EQ(seen.title, "Save ...");
+    ASSERT_EQ(seen.filters.size(), 2);
+    EXPECT_EQ(seen.filters[0].toStdString(), "Текстовые файлы (*.txt)");
+    EXPECT_EQ(seen.selectedFilter, "Текстовые файлы (*.txt)");
     EXPECT_EQ(seen.proposedInField, proposedName.toStdString());
     if (row.askedAbout == nullptr) {
         EXPECT_EQ(seen.question, std::nullopt);
