@@ -82,6 +82,44 @@ void tickUnchanged(benchmark::State& state)
         state.SkipWithError(error.c_str());
 }
 
+// A tick as a timeout of Timer1 runs it: the time read, the due ticks
+// counted from the timer's start (one here, the time moving on a period a
+// timeout), then the handler; beside the handler alone, this is what making
+// up missed ticks costs a tick that missed none.
+void tickFromTimeout(benchmark::State& state)
+{
+    bench::MainWindow& window = bench::MainWindow::get();
+    if (const std::string error = window.start(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    window.setText(bench::kilobyte);
+    TForm1& form = window.form();
+    // Starts the timer's count afresh; driven by hand, no Qt timer runs.
+    form.Timer1.define(100, true);
+    Clock::time_point at = Clock::now();
+    const std::int32_t secondsBefore = ElapsedSeconds;
+    std::int64_t ticks = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Clock::now());
+        at += std::chrono::milliseconds(100);
+        form.Timer1.catchUp(at);
+        if (++ticks % 1000 == 0) {
+            state.PauseTiming();
+            bench::settle();
+            state.ResumeTiming();
+        }
+    }
+    bench::settle();
+    std::string error = checkClock(form);
+    // One handler call a timeout: the clock moves a second every ten.
+    const std::int64_t seconds = ElapsedSeconds - secondsBefore;
+    if (error.empty() && (seconds < ticks / 10 - 1 || seconds > ticks / 10 + 1))
+        error = "the clock moved " + std::to_string(seconds) + " s in " + std::to_string(ticks) + " timeouts";
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
+}
+
 // The least a handler on the application's clock can cost: an empty handler
 // through Application::dispatch, which every tick goes through.
 void emptyDispatch(benchmark::State& state)
@@ -225,6 +263,7 @@ void soak(benchmark::State& state)
 
 [[maybe_unused]] const bool registered = [] {
     benchmark::RegisterBenchmark("Tick/Tastorun", tickUnchanged);
+    benchmark::RegisterBenchmark("Tick/FromTimeout", tickFromTimeout);
     benchmark::RegisterBenchmark("Tick/EmptyDispatch", emptyDispatch);
     benchmark::RegisterBenchmark("Tick/QTimerEmptySlot", qtimerEmptySlot);
     for (const int withEvents : {0, 1}) {

@@ -238,6 +238,8 @@ def rows():
                  "empty dispatch"))
     r.append(Row("Timer1Timer, nothing changed", "Tick/Tastorun", "Tick/QTimerEmptySlot", None,
                  "empty QTimer slot"))
+    r.append(Row("  the same from a timeout", "Tick/FromTimeout", "Tick/Tastorun", None,
+                 "the handler alone"))
     r.append(Row("Timer1Timer after a resize", "Tick/AfterResize/events:0/manual_time",
                  "Tick/Unchanged/events:0/manual_time", None, "tick, nothing changed"))
     r.append(Row("  + relayout and repaint it causes", "Tick/AfterResize/events:1/manual_time",

@@ -104,8 +104,9 @@ def whole_session(context):
     key("Return")
     program.back_to_main()
 
-    # The Start button is back after New; the editor still has the focus.
-    type_text("снова")
+    # After New the Start button has the focus and the editor is locked;
+    # Space starts the next test and the editor takes typing again.
+    program.start_test("снова")
     check_equal(sorted(os.listdir(context.out)), ["first.txt", "second.txt"], "reports")
     program.exit_via_menu()
     print(program.output().strip() or "(the program printed nothing)")
