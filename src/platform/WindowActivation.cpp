@@ -13,6 +13,7 @@
 #if defined(TASTORUN_HAVE_XCB)
 #  include <xcb/xcb.h>
 
+#  include <cstdint>
 #  include <cstdlib>
 #  include <memory>
 #  include <string>
