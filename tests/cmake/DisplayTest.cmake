@@ -6,7 +6,8 @@
 # against the real program on a display server of its own, started by the
 # harness in tests/harness: the session kind is x11 (Xvfb, openbox, the
 # us,ru keyboard map) unless SESSION names another (x11-bare: no window
-# manager; sway: headless sway, the program on Qt's wayland platform). The script gets the program's path and a screenshots/ folder in
+# manager; sway, mutter: headless compositors, the program on Qt's wayland
+# platform). The script gets the program's path and a screenshots/ folder in
 # the calling build folder. Every such test carries the label "display" as
 # well as its LABELS; TIMEOUT defaults to 120 seconds.
 #
@@ -30,6 +31,11 @@ set(TASTORUN_SESSION_TOOLS_x11
 set(TASTORUN_SESSION_TOOLS_sway
     sway:sway swaymsg:sway wtype:wtype wl-copy:wl-clipboard wl-paste:wl-clipboard
     grim:grim foot:foot setpriv:util-linux python3:python3)
+# mutter's keys and windows go through mutter_helper.py under Debian's
+# Python with python3-gi, and the accessibility bus (checked below).
+set(TASTORUN_SESSION_TOOLS_mutter
+    mutter:mutter dbus-daemon:dbus-daemon dbus-send:dbus-bin wl-copy:wl-clipboard
+    wl-paste:wl-clipboard python3:python3)
 set(TASTORUN_SESSION_TOOLS_x11-bare
     Xvfb:xvfb xauth:xauth xdotool:xdotool xclip:xclip
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
@@ -49,6 +55,19 @@ function(_tastorun_session_ready kind out)
             find_library(TASTORUN_SESSION_libX11 NAMES libX11.so.6 X11)
             if(NOT TASTORUN_SESSION_libX11)
                 list(APPEND extras "libX11.so.6:libx11-6")
+            endif()
+        endif()
+        if(kind STREQUAL "mutter")
+            find_program(TASTORUN_SESSION_bus_launcher at-spi-bus-launcher
+                         PATHS /usr/libexec /usr/lib/at-spi2-core NO_DEFAULT_PATH)
+            if(NOT TASTORUN_SESSION_bus_launcher)
+                list(APPEND extras "at-spi-bus-launcher:at-spi2-core")
+            endif()
+            execute_process(COMMAND /usr/bin/python3 -c
+                                "import gi; gi.require_version('Atspi', '2.0'); from gi.repository import Atspi, Gio"
+                            RESULT_VARIABLE gi_status OUTPUT_QUIET ERROR_QUIET)
+            if(NOT gi_status EQUAL 0)
+                list(APPEND extras "python3-gi for /usr/bin/python3:python3-gi,gir1.2-atspi-2.0")
             endif()
         endif()
         string(MAKE_C_IDENTIFIER "${kind}" id)

@@ -43,6 +43,9 @@ Session kinds (harness.session.Session, one subclass a kind)
   activation but the program's own, the active window is the focused one.
 - "sway": headless sway (wlroots: data-control, virtual keyboard), the
   program on Qt's wayland platform; harness.wayland.
+- "mutter": headless mutter (GNOME: no data-control), keys through its
+  remote-desktop interface, windows from the accessibility tree, no
+  screenshots and no pointer.
 A kind implements start()/stop(), program_environment() and the methods
 below; harness.x11 has the X11 ones. program_command() and
 prepare_case_folder() let a kind start the program another way: the

@@ -7,9 +7,13 @@ through wl-clipboard (wl-copy, wl-paste).
   the primary selection, the virtual keyboard (keys through wtype) and
   screencopy (screenshots through grim); windows and the pointer through
   its IPC (swaymsg).
+- "mutter": GNOME's mutter, headless in a D-Bus session of its own. It has
+  no data-control and gives clients neither keys nor a window list: keys go
+  in through its remote-desktop D-Bus interface, windows are read from the
+  accessibility tree (mutter_helper.py), and there are no screenshots.
 
-Sway refuses to run as root, and a test run as root (as CI is) starts the
-compositor and the program as an unprivileged user; the tools the harness
+Sway refuses to run as root, and a test run as root (as CI is) starts sway
+and the program as an unprivileged user; the tools the harness
 calls itself run as whoever runs the tests, which reaches the compositor's
 socket all the same. The program is run from a copy in the session's
 folder, so that the build tree may sit where that user can't read, and each
@@ -29,6 +33,9 @@ from .processes import tool
 from .session import KEY_DELAY_MS, TYPE_DELAY_MS, SelectionHolder, Session, session_kind
 
 UNPRIVILEGED = 65534  # nobody, nogroup
+# Debian's Python, which has python3-gi, and the accessibility bus launcher.
+HELPER_PYTHON = os.environ.get("TASTORUN_ATSPI_PYTHON", "/usr/bin/python3")
+ATSPI_BUS_LAUNCHER = os.environ.get("TASTORUN_ATSPI_BUS_LAUNCHER", "/usr/libexec/at-spi-bus-launcher")
 # What the program must not take from the test's own environment.
 NOT_FOR_WAYLAND = ("DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
                    "DBUS_SESSION_BUS_ADDRESS", "SWAYSOCK", "WAYLAND_SOCKET")
@@ -88,6 +95,9 @@ class WaylandSession(Session):
     its copy and environment, and the selections."""
 
     socket_name = "wayland-tastorun"
+    # Whether the compositor and the program run as UNPRIVILEGED when the
+    # tests run as root.
+    unprivileged_user = True
 
     def __init__(self, screen=(1280, 800), accessibility=False):
         super().__init__(screen, accessibility)
@@ -108,9 +118,12 @@ class WaylandSession(Session):
         for variable in NOT_FOR_WAYLAND:
             os.environ.pop(variable, None)
 
+    def drops_privileges(self):
+        return self.unprivileged_user and as_root()
+
     def hand_over(self, path):
         """Makes path (and all in it) the program's user's when run as root."""
-        if not as_root():
+        if not self.drops_privileges():
             return
         os.chown(path, UNPRIVILEGED, UNPRIVILEGED)
         for top, folders, files in os.walk(path):
@@ -120,7 +133,7 @@ class WaylandSession(Session):
     def unprivileged(self, argv, variables):
         """argv run as the program's user with only variables (a dict) when
         run as root; as it is otherwise."""
-        if not as_root():
+        if not self.drops_privileges():
             return argv, variables
         assignments = [f"{name}={value}" for name, value in variables.items()]
         return (["setpriv", f"--reuid={UNPRIVILEGED}", f"--regid={UNPRIVILEGED}",
@@ -162,7 +175,7 @@ class WaylandSession(Session):
             copy = self.binary_copies[binary] = os.path.join(folder, os.path.basename(binary))
             shutil.copy2(binary, copy)
             os.chmod(copy, 0o755)
-        if not as_root():
+        if not self.drops_privileges():
             return [copy], variables
         kept = {name: value for name, value in variables.items()
                 if name in PASSED_TO_PROGRAM or name.startswith(("QT_", "XDG_", "WAYLAND_"))}
@@ -339,3 +352,133 @@ class SwaySession(WaylandSession):
     def screenshot(self, path, rect=None):
         geometry = [] if rect is None else ["-g", f"{rect.x},{rect.y} {rect.width}x{rect.height}"]
         tool("grim", *geometry, path)
+
+
+# Keysyms of the keys the tests press by name (xdotool's names).
+KEYSYMS = {"Return": 0xFF0D, "BackSpace": 0xFF08, "Tab": 0xFF09, "Escape": 0xFF1B,
+           "Home": 0xFF50, "End": 0xFF57, "Delete": 0xFFFF, "space": 0x20, "F4": 0xFFC1,
+           "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Alt_L": 0xFFE9, "Super_L": 0xFFEB}
+
+
+def keysym(name):
+    if name in KEYSYMS:
+        return KEYSYMS[name]
+    check(len(name) == 1, f"no keysym for the key {name!r}")
+    code = ord(name)
+    # Latin-1 keysyms are the characters' own codes; the rest are Unicode ones.
+    return code if 0x20 <= code <= 0xFF else 0x01000000 + code
+
+
+@session_kind("mutter")
+class MutterSession(WaylandSession):
+    """Headless mutter (GNOME) with one virtual monitor, in a D-Bus session
+    of its own that also carries the accessibility bus. It has no
+    data-control: the program can empty the clipboard only while it has the
+    focus. Keys go in through mutter's remote-desktop interface and windows
+    are read from the accessibility tree, both by mutter_helper.py under
+    Debian's Python (python3-gi); while that runs the seat has a keyboard.
+    Only keysyms on mutter's keyboard map (US) can be typed: no Cyrillic.
+    mutter runs as whoever runs the tests, root included."""
+
+    unprivileged_user = False
+
+    def start(self):
+        self.make_runtime()
+        bus = self.start_helper("dbus", ["dbus-daemon", "--session", "--nofork",
+                                         f"--address=unix:path={self.runtime}/bus"])
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={self.runtime}/bus"
+        self.wait_ready("the D-Bus session", bus, lambda: os.path.exists(f"{self.runtime}/bus"))
+        launcher = self.start_helper("at-spi", [ATSPI_BUS_LAUNCHER, "--launch-immediately"])
+        self.wait_ready("the accessibility bus", launcher, lambda: _bus_name_owned("org.a11y.Bus"))
+        width, height = self.screen
+        # Its settings go into the session's folder, not the user's.
+        mutter = self.start_helper("mutter", [
+            "mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.socket_name,
+            "--virtual-monitor", f"{width}x{height}"], env={**os.environ, "HOME": self.runtime})
+        self.wait_socket(mutter)
+        self.wait_ready("mutter's remote desktop", mutter,
+                        lambda: _bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
+        log_path = os.path.join(self.folder, "mutter-helper.log")
+        with open(log_path, "wb") as log:
+            self.helper = processes.start(
+                [HELPER_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_helper.py")],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                env={**os.environ, "ATSPI_NO_CACHE": "1"})
+        self.processes.append(("mutter-helper", self.helper, log_path))
+        self.wait_ready("the remote-desktop session", self.helper,
+                        lambda: json.loads(self.helper.stdout.readline()).get("ready"))
+        # The seat gets its keyboard with the first key.
+        self.key("Shift_L")
+
+    def ask(self, request):
+        self.helper.stdin.write((json.dumps(request) + "\n").encode())
+        self.helper.stdin.flush()
+        line = self.helper.stdout.readline()
+        if not line:
+            raise self.failure(f"mutter_helper.py ended (status {self.helper.poll()})")
+        answer = json.loads(line)
+        check("error" not in answer, f"mutter_helper.py: {answer.get('error')}")
+        return answer
+
+    def program_environment(self):
+        changes = super().program_environment()
+        changes.update(DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"],
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        return changes
+
+    # --- Input ------------------------------------------------------------
+
+    def press(self, name, down):
+        self.ask({"keysym": keysym(name), "down": down})
+
+    def key(self, *keys, delay_ms=KEY_DELAY_MS):
+        for index, key in enumerate(keys):
+            if index:
+                time.sleep(delay_ms / 1000)
+            *modifiers, name = key.split("+")
+            held = [MODIFIERS[m.lower()][0] for m in modifiers]
+            for modifier in held:
+                self.press(modifier, True)
+            self.press(name, True)
+            self.press(name, False)
+            for modifier in reversed(held):
+                self.press(modifier, False)
+
+    def type_text(self, text, delay_ms=TYPE_DELAY_MS):
+        for character in text:
+            self.press(character, True)
+            self.press(character, False)
+            time.sleep(delay_ms / 1000)
+
+    # --- Windows ----------------------------------------------------------
+
+    def _windows(self):
+        return self.ask({"windows": True})["windows"]
+
+    def windows(self, title=None):
+        return [w["id"] for w in self._windows() if title is None or w["name"] == title]
+
+    def _window(self, window):
+        return next((w for w in self._windows() if w["id"] == window), None)
+
+    def window_title(self, window):
+        found = self._window(window)
+        return found["name"] if found else None
+
+    def window_pid(self, window):
+        found = self._window(window)
+        return found["pid"] if found else None
+
+    def active_window(self):
+        active = [w["id"] for w in self._windows() if w["active"]]
+        return active[0] if active else None
+
+    def screenshot(self, path, rect=None):
+        raise Failure("mutter has no screenshots for clients")
+
+
+def _bus_name_owned(name):
+    result = tool("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                  "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                  f"string:{name}", check_status=False)
+    return result.returncode == 0 and b"boolean true" in result.stdout

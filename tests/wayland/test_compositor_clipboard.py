@@ -15,6 +15,8 @@ Usage: test_compositor_clipboard.py --session KIND TASTORUN_BINARY SCREENSHOT_FO
 with tests/ on PYTHONPATH (see tests/harness).
 """
 
+import os
+import sys
 import time
 
 from harness import check, check_equal, current, hold_selection, key, main, selection_text
@@ -56,10 +58,12 @@ def asks_the_name(context):
 
 
 def typing_arrives(context):
+    # mutter's remote-desktop keys reach only what its US keyboard map has.
+    text = "Hello, world" if current().kind == "mutter" else "Hello, мир"
     program = context.start()
     program.answer_name()
-    program.start_test("Hello, мир")
-    check_equal(report_text(context, program, "typed.txt"), ["Hello, мир"], "the typed text")
+    program.start_test(text)
+    check_equal(report_text(context, program, "typed.txt"), [text], "the typed text")
 
 
 def emptied_with_the_program_focused(context):
@@ -82,6 +86,23 @@ def emptied_with_another_window_focused(context):
         check(session.active_window() != program.main_window, "the program took the focus")
     finally:
         processes.end(other)
+
+
+def a_key_in_the_editor_empties_a_copy(context):
+    """Where the program may empty the clipboard only with the serial of an
+    input event of its own (mutter), a key in the editor gives it one: the
+    copy is gone right after."""
+    program = context.start()
+    program.answer_name()
+    program.start_test("a")
+    owner = hold_selection("clipboard", "copied before the key")
+    try:
+        key("b")
+        wait_until("the clipboard to be emptied by the key",
+                   lambda: not owner.holding() or selection_text("clipboard") is None,
+                   timeout=CLEARED_WITHIN, interval=0.005)
+    finally:
+        owner.end()
 
 
 def primary_left_alone(context):
@@ -127,14 +148,37 @@ def middle_click_right_after_a_selection(context):
 
 CASES = [
     ("comes up and asks the name", asks_the_name),
-    ("typed Latin and Cyrillic text arrives", typing_arrives),
+    ("typed text arrives (Latin and Cyrillic; Latin on mutter)", typing_arrives),
     ("a copy is emptied with the program focused", emptied_with_the_program_focused),
     ("a copy is emptied with another window focused", emptied_with_another_window_focused),
+    ("a key in the editor empties another program's copy", a_key_in_the_editor_empties_a_copy),
     ("another program's primary selection is left alone", primary_left_alone),
     ("a real Ctrl+V right after a copy pastes nothing", ctrl_v_right_after_a_copy),
     ("a middle click right after a selection pastes nothing",
      middle_click_right_after_a_selection),
 ]
 
+# mutter lets a program empty the clipboard only with the serial of its own
+# latest input event, which another program's copy (wl-copy takes the focus
+# for a moment) makes stale: there a copy is emptied by the next key or
+# click in the editor, not by the tick. Its session gives the tests no
+# pointer either, and wl-copy does not keep the primary selection there once
+# the program's window is up.
+NOT_ON = {
+    "mutter": ("a copy is emptied with the program focused",
+               "a copy is emptied with another window focused",
+               "another program's primary selection is left alone",
+               "a middle click right after a selection pastes nothing"),
+}
+
+
+def session_kind():
+    arguments = sys.argv[1:]
+    if "--session" in arguments[:-1]:
+        return arguments[arguments.index("--session") + 1]
+    return os.environ.get("TASTORUN_SESSION", "")
+
+
 if __name__ == "__main__":
-    main(CASES)
+    left_out = NOT_ON.get(session_kind(), ())
+    main([(name, case) for name, case in CASES if name not in left_out])
