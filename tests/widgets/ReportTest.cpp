@@ -185,7 +185,7 @@ TEST_F(Report, TheEditorsTextInWindows1251IsItsTextConverted)
     auto* plain = static_cast<QPlainTextEdit*>(editor());
     for (const QString& text :
          {QString(), QStringLiteral("a"), QStringLiteral("\n\n"), QString::fromUtf8("Жук\u2028жук\u00a0\u2029ë"),
-          QString::fromUtf8("😀x中") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC00)}) {
+          QString::fromUtf8("?😀x中") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC00)}) {
         plain->setPlainText(text);
         EXPECT_EQ(form->RichEdit1.textInWindows1251(), platform::toWindows1251(form->RichEdit1.text()))
             << text.toStdString();
