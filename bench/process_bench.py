@@ -14,9 +14,14 @@ On a virtual X server of its own (Xvfb with openbox), for each program:
   running and no input (utime + stime from /proc/PID/stat, and the run time
   of all threads from /proc/PID/task/*/schedstat, which is exact to the
   nanosecond where stat counts whole clock ticks);
-- resident memory after 1 MiB of text has been pasted into the editor (the
-  outcome of every try at the paste is kept: a program that died in one is
-  started again).
+- resident memory once the editor holds 1 Mi characters of text, made by
+  its own copy and paste from a typed line (the outcome of every step is
+  kept: a program that died in one is started again);
+- Tastorun only: the time from another program's copy until the clipboard
+  is empty, beside the tick period measured in the same run (a copy made
+  the moment a tick emptied the one before waits one whole period), and
+  the time a copy made right after one that was emptied at once waits for
+  the tick.
 
 Nothing is asserted: the figures go to a JSON file for summarize.py.
 """
@@ -63,23 +68,6 @@ def cpu_seconds(pid):
         except (FileNotFoundError, ProcessLookupError):
             pass  # a thread that ended meanwhile
     return ticks / CLOCK_TICKS, run_ns / 1e9
-
-
-def sample_text(characters):
-    """Russian prose in paragraphs of about 500 characters, as the in-process cases use."""
-    words = ("быстро печатает текст, который видит на экране и считает знаки. Каждое утро "
-             "мы пишем письма друзьям, а вечером читаем книги. Скорость растёт с практикой.").split()
-    parts, size, paragraph, word = [], 0, 0, 0
-    while size < characters:
-        nxt = words[word % len(words)]
-        word += 1 + (word // len(words)) % 5
-        paragraph += len(nxt) + 1
-        end = "\n" if paragraph >= 500 else " "
-        if end == "\n":
-            paragraph = 0
-        parts.append(nxt + end)
-        size += len(nxt) + 1
-    return "".join(parts)[:characters]
 
 
 class Desktop:
@@ -236,33 +224,88 @@ def wait_quiet(pid, seconds=30):
         before = now
 
 
-def paste(desktop, run, text_file, outcomes):
-    """Pastes the file's text into the focused editor; returns the bytes handed over, or
-    None when the program died meanwhile. Each try's outcome goes onto `outcomes`."""
-    for _ in range(5):
-        offer = subprocess.Popen([desktop.probe, "offer-clipboard", text_file, "3", "after-clear"],
-                                 env=desktop.env, stdout=subprocess.PIPE, text=True)
-        owned = offer.stdout.readline().strip()
-        if owned != "owned":
-            offer.wait()
-            outcomes.append(owned or "no answer")
-            time.sleep(0.3)
-            continue
-        desktop.xdotool("key", "ctrl+v")
-        words = offer.stdout.readline().split()
-        offer.wait()
-        time.sleep(0.2)
-        if run.process.poll() is not None:
-            outcomes.append(f"{' '.join(words)}, then the program died (status {run.process.returncode})")
-            return None
-        outcomes.append(" ".join(words) or "no answer")
-        if len(words) == 2 and words[0] == "served":
-            wait_quiet(run.process.pid)
-            return int(words[1])
-        # "lost": the program emptied the clipboard before it asked for the
-        # text; give the key time to be handled before offering again.
-        time.sleep(1)
+# Two lines of 256 characters, line break included: doubled eleven times,
+# 1 Mi characters in paragraphs of a typical length.
+SEED_LINE = ("Quick brown foxes type fast, and slow ones type too. " * 5)[:255]
+SEED_LINES = 2
+
+
+def clipboard_characters(desktop):
+    """The length of the text on CLIPBOARD, None when it has none."""
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                            env=desktop.env, capture_output=True, timeout=10)
+    if result.returncode != 0 or not result.stdout:
+        return None
+    return len(result.stdout.decode(errors="replace"))
+
+
+def editor_length(desktop, outcomes):
+    """The focused editor's length, read from a copy of its whole text. The
+    program empties its own copy at its next tick, which may come before
+    the copy is read: then it is copied again."""
+    for _ in range(10):
+        desktop.xdotool("key", "--delay", "0", "ctrl+a", "ctrl+c")
+        length = clipboard_characters(desktop)
+        desktop.xdotool("key", "End")
+        if length is not None:
+            return length
+        outcomes.append("copy emptied before it was read")
     return None
+
+
+def fill_editor(desktop, run, characters, outcomes):
+    """Fills the focused editor with at least `characters` characters the way
+    its user can: two lines typed, then doubled again and again with the
+    editor's own copy and paste (Ctrl+A, Ctrl+C, End, Ctrl+V at once).
+    Another program's paste would not do: Tastorun's editor takes no data
+    from elsewhere, and Tastorun empties such a copy the moment it is made.
+    A doubling that the program's tick interrupted (it empties the clipboard,
+    its own copy too) is done again. Returns the text's length, or None when
+    the program died or the text would not grow; each step's outcome goes
+    onto `outcomes`."""
+    desktop.xdotool("key", "ctrl+a", "BackSpace")
+    for _ in range(SEED_LINES):
+        desktop.xdotool("type", "--delay", "5", SEED_LINE)
+        desktop.xdotool("key", "Return")
+    seed = SEED_LINES * (len(SEED_LINE) + 1)
+    length = editor_length(desktop, outcomes)
+    if length != seed:
+        outcomes.append(f"typed {seed} characters, the editor holds {length}")
+        return None
+    tries = 0
+    while length < characters:
+        desktop.xdotool("key", "--delay", "0", "ctrl+a", "ctrl+c", "End", "ctrl+v")
+        wait_quiet(run.process.pid)
+        if run.process.poll() is not None:
+            outcomes.append(f"the program died at {length} characters (status {run.process.returncode})")
+            return None
+        grown = editor_length(desktop, outcomes)
+        if grown == 2 * length:
+            length, tries = grown, 0
+            outcomes.append(f"doubled to {length}")
+            continue
+        tries += 1
+        outcomes.append(f"a doubling of {length} gave {grown}")
+        if grown != length or tries > 5:
+            return None
+    return length
+
+
+def copy_to_empty(desktop, rounds):
+    """The probe's copy-to-empty rounds: {"immediate": [ms], "tick": [ms],
+    "period": [ms]}: copies emptied at once, copies made right after those
+    (left to the tick), and copies made the moment a tick emptied the one
+    before (one whole tick period)."""
+    result = subprocess.run([desktop.probe, "copy-to-empty", str(rounds)], env=desktop.env,
+                            capture_output=True, text=True, timeout=60 + rounds)
+    times = {"immediate": [], "tick": [], "period": []}
+    for line in result.stdout.splitlines():
+        words = line.split()
+        if len(words) == 2 and words[0] in times:
+            times[words[0]].append(float(words[1]))
+    if result.returncode != 0 or not times["immediate"]:
+        raise Failure(f"copy-to-empty: {result.stdout.strip()} {result.stderr.strip()}")
+    return times
 
 
 def start_test(desktop, program, log_file):
@@ -291,9 +334,11 @@ def main():
     parser.add_argument("--runs", type=int, default=10, help="start-ups of each program")
     parser.add_argument("--cpu-seconds", type=float, default=10)
     parser.add_argument("--text-characters", type=int, default=1024 * 1024)
+    parser.add_argument("--copy-rounds", type=int, default=40,
+                        help="copies made elsewhere, each timed until the clipboard is empty")
     args = parser.parse_args()
 
-    for tool in ("Xvfb", "openbox", "xdotool"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xclip"):
         if shutil.which(tool) is None:
             raise Failure(f"{tool} is not installed (scripts/setup installs it)")
 
@@ -302,7 +347,7 @@ def main():
     results = {"runs": args.runs, "cpu_seconds": args.cpu_seconds, "text_characters": args.text_characters,
                "startup_ms": {}, "startup_cpu_ms": {}, "main_window_ms": {}, "rss_prompt_kb": {},
                "rss_started_kb": {}, "cpu_percent_stat": {}, "cpu_percent_schedstat": {}, "rss_before_text_kb": {}, "rss_text_kb": {},
-               "pasted_bytes": {}, "paste_outcomes": {}}
+               "pasted_bytes": {}, "paste_outcomes": {}, "copy_to_empty_ms": {}}
     for program in programs:
         for key in ("startup_ms", "startup_cpu_ms", "main_window_ms", "rss_prompt_kb", "rss_started_kb"):
             results[key][program.name] = []
@@ -332,9 +377,12 @@ def main():
                     finally:
                         run.stop()
 
-            text_file = os.path.join(workdir, "text.txt")
-            with open(text_file, "w", encoding="utf-8") as text:
-                text.write(sample_text(args.text_characters))
+            log(f"copy to empty: {args.copy_rounds} copies made elsewhere")
+            run = start_test(desktop, programs[0], program_log)
+            try:
+                results["copy_to_empty_ms"]["x11"] = copy_to_empty(desktop, args.copy_rounds)
+            finally:
+                run.stop()
 
             for program in programs:
                 log(f"idle CPU over {args.cpu_seconds:g} s and memory with text: {program.name}")
@@ -349,10 +397,10 @@ def main():
                     results["cpu_percent_stat"][program.name] = (stat1 - stat0) / wall * 100
                     results["cpu_percent_schedstat"][program.name] = (sched1 - sched0) / wall * 100
 
-                    # A program that dies in the paste is started again.
+                    # A program that dies while its editor fills is started again.
                     results["rss_before_text_kb"][program.name] = rss_kb(pid)
                     outcomes = []
-                    pasted = paste(desktop, run, text_file, outcomes)
+                    pasted = fill_editor(desktop, run, args.text_characters, outcomes)
                     for _ in range(3):
                         if pasted is not None:
                             break
@@ -361,10 +409,10 @@ def main():
                         run.stop()
                         run = start_test(desktop, program, program_log)
                         results["rss_before_text_kb"][program.name] = rss_kb(run.process.pid)
-                        pasted = paste(desktop, run, text_file, outcomes)
+                        pasted = fill_editor(desktop, run, args.text_characters, outcomes)
                     results["paste_outcomes"][program.name] = outcomes
                     if pasted is None:
-                        raise Failure(f"{program.name}: the text could not be pasted: {'; '.join(outcomes)}")
+                        raise Failure(f"{program.name}: the editor could not be filled: {'; '.join(outcomes)}")
                     results["pasted_bytes"][program.name] = pasted
                     results["rss_text_kb"][program.name] = rss_kb(run.process.pid)
                 finally:

@@ -108,6 +108,12 @@ def process_figures(process):
                                 "s", figure.samples)
             if figure:
                 figures[f"process/{key}/{program}"] = figure
+    # Per display server: {"immediate": [ms], "tick": [ms], "period": [ms]}.
+    for server, times in process.get("copy_to_empty_ms", {}).items():
+        for kind, values in times.items():
+            figure = list_figure([value / 1000 for value in values], "s")
+            if figure:
+                figures[f"process/copy_to_empty/{server}/{kind}"] = figure
     for key, unit in (("cpu_percent_stat", "%"), ("cpu_percent_schedstat", "%"), ("rss_before_text_kb", "KiB"),
                       ("rss_text_kb", "KiB")):
         for program, value in process.get(key, {}).items():
@@ -267,6 +273,10 @@ def rows():
                  None, "bare Qt program"))
     r.append(Row("RSS after start-up", "process/rss_started_kb/tastorun", "process/rss_started_kb/bare",
                  more_by_at_most(10 * 1024, "≤ ref + 10 MB"), "bare Qt program"))
+    r.append(Row("copy to empty, X11", "process/copy_to_empty/x11/immediate",
+                 "process/copy_to_empty/x11/period", time_under(10e-3), "tick period, same run"))
+    r.append(Row("  copy right after the last, X11", "process/copy_to_empty/x11/tick",
+                 "process/copy_to_empty/x11/period", None, "tick period, same run"))
     r.append(Row("RSS after 1 MB pasted", "process/rss_text_kb/tastorun", "process/rss_text_kb/bare", None,
                  "bare Qt program"))
     r.append(Row("  RSS the paste added", "process/rss_text_kb/tastorun", "process/rss_before_text_kb/tastorun",
@@ -412,9 +422,12 @@ def main():
           "Spread: standard deviation over the repetitions or runs.\nRatio: case ÷ reference, for MB/s "
           "reference ÷ case; diff (rows with a goal on the difference): case − reference.\n"
           "\"within noise\": the figures are less than one spread from the goal's limit.")
+    # Each doubling of the editor's text by its own copy and paste is one
+    # step; only steps that went wrong are worth a line.
     for program, outcomes in process.get("paste_outcomes", {}).items():
-        if len(outcomes) > 1 or any("died" in outcome for outcome in outcomes):
-            print(f"Pasting 1 MB into {program} took {len(outcomes)} tries: {'; '.join(outcomes)}")
+        trouble = [outcome for outcome in outcomes if not outcome.startswith("doubled to")]
+        if trouble:
+            print(f"Filling {program}'s editor: {'; '.join(trouble)}")
 
     summary = {"machine": info, "rows": summary_rows,
                "benchmarks": {name: {"median": f.median, "stddev": f.spread, "unit": f.unit,

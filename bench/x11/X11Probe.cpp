@@ -16,6 +16,17 @@
 //                                 to 300 ms for a program that empties the
 //                                 clipboard on a clock to do so, and owns it
 //                                 again right after, before saying "owned"
+//   copy-to-empty ROUNDS          in each round takes CLIPBOARD as another
+//                                 program's copy would and prints
+//                                 "immediate <ms>" once a program has emptied
+//                                 it; then at once takes it again and prints
+//                                 "tick <ms>": a program that paces its
+//                                 emptying to one at once per tick period
+//                                 leaves a copy made right after to its next
+//                                 tick; then takes it again the moment that
+//                                 tick emptied it and prints "period <ms>",
+//                                 the time to the tick after. Rounds are 150
+//                                 to 250 ms apart
 //
 // Event-driven, so the time of a window's appearance is exact to the event,
 // not to a polling interval.
@@ -369,10 +380,68 @@ int offerClipboard(const Display& x, const std::string& file, double seconds, bo
     return 3;
 }
 
+// Takes CLIPBOARD and waits for it to be taken away; returns the
+// milliseconds from the request to the loss, or a negative number when
+// the clipboard could not be had or was not taken within a second.
+double timeToEmpty(const Display& x, xcb_window_t window, xcb_atom_t clipboard)
+{
+    const double asked = monotonicNow();
+    xcb_set_selection_owner(x.c(), window, clipboard, XCB_CURRENT_TIME);
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(x.c(), xcb_get_selection_owner(x.c(), clipboard), nullptr));
+    if (!owner || owner->owner != window)
+        return -1;
+    const double deadline = asked + 1.0;
+    while (monotonicNow() < deadline) {
+        xcb_generic_event_t* event = xcb_poll_for_queued_event(x.c());
+        if (event == nullptr) {
+            x.wait(5);
+            event = xcb_poll_for_event(x.c());
+        }
+        // The time the event was read: it is exact to the event, not to a
+        // polling interval, since the wait above ends when it arrives.
+        const double now = monotonicNow();
+        for (; event != nullptr; event = xcb_poll_for_event(x.c())) {
+            const bool lost = (event->response_type & 0x7F) == XCB_SELECTION_CLEAR;
+            std::free(event);
+            if (lost)
+                return (now - asked) * 1000;
+        }
+    }
+    return -1;
+}
+
+int copyToEmpty(const Display& x, int rounds)
+{
+    const xcb_atom_t clipboard = x.atom("CLIPBOARD");
+    const xcb_window_t window = xcb_generate_id(x.c());
+    xcb_create_window(x.c(), XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    std::srand(static_cast<unsigned>(monotonicNow() * 1000));
+    for (int round = 0; round < rounds; ++round) {
+        const double immediate = timeToEmpty(x, window, clipboard);
+        const double tick = immediate >= 0 ? timeToEmpty(x, window, clipboard) : -1;
+        const double period = tick >= 0 ? timeToEmpty(x, window, clipboard) : -1;
+        if (immediate < 0 || tick < 0 || period < 0) {
+            std::puts("timeout");
+            return 1;
+        }
+        std::printf("immediate %.3f\ntick %.3f\nperiod %.3f\n", immediate, tick, period);
+        // Apart by more than a tick period, at a random point of it.
+        const double gap = 0.15 + 0.1 * std::rand() / RAND_MAX;
+        const double until = monotonicNow() + gap;
+        while (monotonicNow() < until)
+            x.wait(static_cast<int>((until - monotonicNow()) * 1000) + 1);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x.c()))
+            std::free(event);
+    }
+    return 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: tastorun_bench_x11 wait-wm SECONDS | wait-window TITLE SECONDS [gone] | "
-                         "offer-clipboard FILE SECONDS [after-clear]\n");
+                         "offer-clipboard FILE SECONDS [after-clear] | copy-to-empty ROUNDS\n");
     return 64;
 }
 
@@ -389,6 +458,8 @@ int main(int argc, char** argv)
         return waitForWindowManager(x, std::atof(argv[2]));
     if (command == "wait-window" && argc >= 4)
         return waitForWindow(x, argv[2], std::atof(argv[3]), argc >= 5 && std::strcmp(argv[4], "gone") == 0);
+    if (command == "copy-to-empty")
+        return copyToEmpty(x, std::atoi(argv[2]));
     if (command == "offer-clipboard" && argc >= 4)
         return offerClipboard(x, argv[2], std::atof(argv[3]), argc >= 5 && std::strcmp(argv[4], "after-clear") == 0);
     return usage();
