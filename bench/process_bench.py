@@ -21,7 +21,9 @@ On a virtual X server of its own (Xvfb with openbox), for each program:
   is empty, beside the tick period measured in the same run (a copy made
   the moment a tick emptied the one before waits one whole period), and
   the time a copy made right after one that was emptied at once waits for
-  the tick.
+  the tick; and its CPU, with the clock on, against a program that takes
+  the clipboard back the moment it is emptied (a stubborn clipboard
+  manager).
 
 Nothing is asserted: the figures go to a JSON file for summarize.py.
 """
@@ -291,6 +293,33 @@ def fill_editor(desktop, run, characters, outcomes):
     return length
 
 
+def clipboard_manager_fight(desktop, pid, seconds):
+    """The program's CPU while the probe takes the clipboard back the moment
+    it is emptied, as a stubborn clipboard manager would, over `seconds`."""
+    keeper = subprocess.Popen([desktop.probe, "keep-clipboard", str(seconds + 1)], env=desktop.env,
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        if keeper.stdout.readline().strip() != "owned":
+            raise Failure("the clipboard keeper did not get the clipboard")
+        time.sleep(0.5)
+        stat0, sched0 = cpu_seconds(pid)
+        wall0 = time.monotonic()
+        time.sleep(seconds)
+        stat1, sched1 = cpu_seconds(pid)
+        wall = time.monotonic() - wall0
+        words = keeper.stdout.readline().split()
+        keeper.wait(10)
+    finally:
+        if keeper.poll() is None:
+            keeper.kill()
+            keeper.wait()
+    if len(words) != 2 or words[0] != "lost":
+        raise Failure(f"the clipboard keeper said {' '.join(words)!r}")
+    return {"fight_cpu_percent_stat": (stat1 - stat0) / wall * 100,
+            "fight_cpu_percent_schedstat": (sched1 - sched0) / wall * 100,
+            "fight_clipboard_lost": int(words[1]), "fight_seconds": seconds + 1}
+
+
 def copy_to_empty(desktop, rounds):
     """The probe's copy-to-empty rounds: {"immediate": [ms], "tick": [ms],
     "period": [ms]}: copies emptied at once, copies made right after those
@@ -396,6 +425,8 @@ def main():
                     wall = time.monotonic() - wall0
                     results["cpu_percent_stat"][program.name] = (stat1 - stat0) / wall * 100
                     results["cpu_percent_schedstat"][program.name] = (sched1 - sched0) / wall * 100
+                    if program.name == "tastorun":
+                        results.update(clipboard_manager_fight(desktop, pid, args.cpu_seconds))
 
                     # A program that dies while its editor fills is started again.
                     results["rss_before_text_kb"][program.name] = rss_kb(pid)

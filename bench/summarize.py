@@ -114,6 +114,9 @@ def process_figures(process):
             figure = list_figure([value / 1000 for value in values], "s")
             if figure:
                 figures[f"process/copy_to_empty/{server}/{kind}"] = figure
+    for key in ("fight_cpu_percent_stat", "fight_cpu_percent_schedstat"):
+        if process.get(key) is not None:
+            figures[f"process/{key}"] = Figure(process[key], None, "%")
     for key, unit in (("cpu_percent_stat", "%"), ("cpu_percent_schedstat", "%"), ("rss_before_text_kb", "KiB"),
                       ("rss_text_kb", "KiB")):
         for program, value in process.get(key, {}).items():
@@ -277,6 +280,10 @@ def rows():
                  "process/copy_to_empty/x11/period", time_under(10e-3), "tick period, same run"))
     r.append(Row("  copy right after the last, X11", "process/copy_to_empty/x11/tick",
                  "process/copy_to_empty/x11/period", None, "tick period, same run"))
+    fight_goal = Goal("< 2 %", lambda case, ref: (case.median < 2, None))
+    fight_goal.difference = True
+    r.append(Row("CPU against a clipboard manager", "process/fight_cpu_percent_schedstat",
+                 "process/cpu_percent_schedstat/tastorun", fight_goal, "idle, clock on"))
     r.append(Row("RSS after 1 MB pasted", "process/rss_text_kb/tastorun", "process/rss_text_kb/bare", None,
                  "bare Qt program"))
     r.append(Row("  RSS the paste added", "process/rss_text_kb/tastorun", "process/rss_before_text_kb/tastorun",

@@ -8,14 +8,11 @@
 //                                 soon as a viewable window titled TITLE is
 //                                 there; with a third argument "gone", waits
 //                                 until there is none
-//   offer-clipboard FILE SECONDS  owns CLIPBOARD with FILE's bytes as UTF-8
-//                                 text, prints "owned", then "served N" once
-//                                 a program has taken the text, "lost" when
-//                                 another program took the clipboard first,
-//                                 or "timeout"; with "after-clear", waits up
-//                                 to 300 ms for a program that empties the
-//                                 clipboard on a clock to do so, and owns it
-//                                 again right after, before saying "owned"
+//   keep-clipboard SECONDS        a clipboard manager at its most stubborn:
+//                                 owns CLIPBOARD, prints "owned", takes it
+//                                 back the moment it loses it, and prints
+//                                 "lost N" after SECONDS; requests for the
+//                                 text are refused
 //   copy-to-empty ROUNDS          in each round takes CLIPBOARD as another
 //                                 program's copy would and prints
 //                                 "immediate <ms>" once a program has emptied
@@ -35,13 +32,11 @@
 #include <poll.h>
 #include <time.h>
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -230,154 +225,53 @@ int waitForWindow(const Display& x, const std::string& title, double seconds, bo
     return 0;
 }
 
-int offerClipboard(const Display& x, const std::string& file, double seconds, bool afterClear)
+int keepClipboard(const Display& x, double seconds)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
-        return 1;
-    }
-
     const xcb_atom_t clipboard = x.atom("CLIPBOARD");
-    const xcb_atom_t targets = x.atom("TARGETS");
-    const xcb_atom_t timestamp = x.atom("TIMESTAMP");
-    const xcb_atom_t utf8 = x.atom("UTF8_STRING");
-    const std::array<xcb_atom_t, 4> textTargets = {utf8, x.atom("text/plain;charset=utf-8"),
-                                                   x.atom("TEXT"), x.atom("text/plain")};
-
     const xcb_window_t window = xcb_generate_id(x.c());
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(x.c(), XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-
-    // The server's time now, from a property change on our own window, to
-    // own the selection from: a time before the last change of owner would
-    // be ignored.
-    const auto serverTime = [&x, window]() -> xcb_timestamp_t {
-        xcb_change_property(x.c(), XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-        xcb_flush(x.c());
-        xcb_timestamp_t time = XCB_CURRENT_TIME;
-        while (time == XCB_CURRENT_TIME) {
-            xcb_generic_event_t* event = xcb_wait_for_event(x.c());
-            if (event == nullptr)
-                break;
-            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
-                time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
-            std::free(event);
-        }
-        return time;
-    };
-    const auto own = [&x, window, clipboard](xcb_timestamp_t time) {
-        xcb_set_selection_owner(x.c(), window, clipboard, time);
-        Reply<xcb_get_selection_owner_reply_t> owner(
-            xcb_get_selection_owner_reply(x.c(), xcb_get_selection_owner(x.c(), clipboard), nullptr));
-        return owner && owner->owner == window;
-    };
-
-    xcb_timestamp_t now = serverTime();
-    if (!own(now)) {
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(x.c(), window, clipboard, XCB_CURRENT_TIME);
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(x.c(), xcb_get_selection_owner(x.c(), clipboard), nullptr));
+    if (!owner || owner->owner != window) {
         std::puts("lost");
         return 2;
-    }
-    if (afterClear) {
-        // A program that empties the clipboard on a clock does so within
-        // its period; owning it again right after that leaves a whole
-        // period for the paste.
-        bool cleared = false;
-        const double until = monotonicNow() + 0.3;
-        while (!cleared && monotonicNow() < until) {
-            if (xcb_generic_event_t* event = xcb_poll_for_queued_event(x.c())) {
-                cleared |= (event->response_type & 0x7F) == XCB_SELECTION_CLEAR;
-                std::free(event);
-                continue;
-            }
-            x.wait(5);
-            while (xcb_generic_event_t* event = xcb_poll_for_event(x.c())) {
-                cleared |= (event->response_type & 0x7F) == XCB_SELECTION_CLEAR;
-                std::free(event);
-            }
-        }
-        if (cleared) {
-            now = serverTime();
-            if (!own(now)) {
-                std::puts("lost");
-                return 2;
-            }
-        }
     }
     std::puts("owned");
     std::fflush(stdout);
 
-    // One request must carry the whole text: no incremental transfer.
-    const std::size_t maximum = static_cast<std::size_t>(xcb_get_maximum_request_length(x.c())) * 4;
+    long lost = 0;
     const double deadline = monotonicNow() + seconds;
-    // After another program took the clipboard, requests that were already
-    // on their way are still answered for a while: the program that sent
-    // one waits for the answer, seconds long, and handles nothing else.
-    double lostAt = 0;
     while (monotonicNow() < deadline) {
-        if (lostAt != 0 && monotonicNow() > lostAt + 0.5) {
-            std::puts("lost");
-            return 2;
+        xcb_generic_event_t* event = xcb_poll_for_event(x.c());
+        if (event == nullptr) {
+            x.wait(10);
+            continue;
         }
-        // Only wait on the socket when xcb holds no event already read.
-        xcb_generic_event_t* queued = xcb_poll_for_queued_event(x.c());
-        if (queued == nullptr)
-            x.wait(20);
-        while (xcb_generic_event_t* event = queued != nullptr ? queued : xcb_poll_for_event(x.c())) {
-            queued = nullptr;
-            const std::uint8_t type = event->response_type & 0x7F;
-            if (type == XCB_SELECTION_CLEAR) {
-                std::free(event);
-                lostAt = monotonicNow();
-                continue;
-            }
-            if (type != XCB_SELECTION_REQUEST) {
-                std::free(event);
-                continue;
-            }
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_SELECTION_CLEAR) {
+            ++lost;
+            xcb_set_selection_owner(x.c(), window, clipboard, XCB_CURRENT_TIME);
+            xcb_flush(x.c());
+        } else if (type == XCB_SELECTION_REQUEST) {
             const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-            xcb_atom_t property = request->property != XCB_ATOM_NONE ? request->property : request->target;
-            bool servedText = false;
-            if (request->target == targets) {
-                std::vector<xcb_atom_t> offered(textTargets.begin(), textTargets.end());
-                offered.push_back(targets);
-                offered.push_back(timestamp);
-                xcb_change_property(x.c(), XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
-                                    32, static_cast<std::uint32_t>(offered.size()), offered.data());
-            } else if (request->target == timestamp) {
-                xcb_change_property(x.c(), XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                    XCB_ATOM_INTEGER, 32, 1, &now);
-            } else if (std::find(textTargets.begin(), textTargets.end(), request->target) != textTargets.end()
-                       && text.size() + 64 < maximum) {
-                const xcb_atom_t textType = request->target == textTargets[2] ? utf8 : request->target;
-                xcb_change_property(x.c(), XCB_PROP_MODE_REPLACE, request->requestor, property, textType, 8,
-                                    static_cast<std::uint32_t>(text.size()), text.data());
-                servedText = true;
-            } else {
-                property = XCB_ATOM_NONE;
-            }
             xcb_selection_notify_event_t notify{};
             notify.response_type = XCB_SELECTION_NOTIFY;
             notify.time = request->time;
             notify.requestor = request->requestor;
             notify.selection = request->selection;
             notify.target = request->target;
-            notify.property = property;
+            notify.property = XCB_ATOM_NONE;
             std::array<char, 32> wire{};
             std::memcpy(wire.data(), &notify, sizeof notify);
             xcb_send_event(x.c(), 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, wire.data());
             xcb_flush(x.c());
-            std::free(event);
-            if (servedText) {
-                std::printf("served %zu\n", text.size());
-                return 0;
-            }
         }
+        std::free(event);
     }
-    std::puts("timeout");
-    return 3;
+    std::printf("lost %ld\n", lost);
+    return 0;
 }
 
 // Takes CLIPBOARD and waits for it to be taken away; returns the
@@ -441,7 +335,7 @@ int copyToEmpty(const Display& x, int rounds)
 int usage()
 {
     std::fprintf(stderr, "usage: tastorun_bench_x11 wait-wm SECONDS | wait-window TITLE SECONDS [gone] | "
-                         "offer-clipboard FILE SECONDS [after-clear] | copy-to-empty ROUNDS\n");
+                         "keep-clipboard SECONDS | copy-to-empty ROUNDS\n");
     return 64;
 }
 
@@ -460,7 +354,7 @@ int main(int argc, char** argv)
         return waitForWindow(x, argv[2], std::atof(argv[3]), argc >= 5 && std::strcmp(argv[4], "gone") == 0);
     if (command == "copy-to-empty")
         return copyToEmpty(x, std::atoi(argv[2]));
-    if (command == "offer-clipboard" && argc >= 4)
-        return offerClipboard(x, argv[2], std::atof(argv[3]), argc >= 5 && std::strcmp(argv[4], "after-clear") == 0);
+    if (command == "keep-clipboard")
+        return keepClipboard(x, std::atof(argv[2]));
     return usage();
 }
