@@ -120,10 +120,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && isOwnWindow(watched)) {
+        const bool shownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+        // Asked each time, so that a window manager started (or gone) since
+        // the program started is taken into account.
+        if (!shownOrHidden || !isOwnWindow(watched) || desktopActivatesWindows())
+            return false;
+        if (event->type() == QEvent::Show) {
             // Qt holds the request back until the window is on the screen.
             static_cast<QWidget*>(watched)->activateWindow();
-        } else if (event->type() == QEvent::Hide && isOwnWindow(watched)) {
+        } else {
             // Once the hidden window is gone from the screen; the X server
             // gives the focus to no window of ours when it goes.
             QTimer::singleShot(0, this, [] {
@@ -139,7 +144,8 @@ protected:
 
 void activateOwnWindowsWhereNothingElseDoes(QObject* owner)
 {
-    if (!desktopActivatesWindows())
+    // Only an X server may have nothing that activates windows.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
         QCoreApplication::instance()->installEventFilter(new WindowActivator(owner));
 }
 

@@ -13,9 +13,10 @@ bool desktopActivatesWindows();
 
 // Where nothing else does, the program activates its own windows: each one
 // as it is shown, and the window left on top when a dialog closes; what does
-// it is owned by owner. Nothing changes on a desktop that activates windows
-// itself: its window manager is left to do it however late, so that no
-// focus is taken from a window the user went to meanwhile.
+// it is owned by owner, and looks again each time whether a window manager
+// runs. Nothing changes on a desktop that activates windows itself: its
+// window manager is left to do it however late, so that no focus is taken
+// from a window the user went to meanwhile.
 void activateOwnWindowsWhereNothingElseDoes(QObject* owner);
 
 } // namespace platform
