@@ -6,8 +6,8 @@
 # against the real program on a display server of its own, started by the
 # harness in tests/harness: the session kind is x11 (Xvfb, openbox, the
 # us,ru keyboard map) unless SESSION names another (x11-bare: no window
-# manager; sway, mutter: headless compositors, the program on Qt's wayland
-# platform). The script gets the program's path and a screenshots/ folder in
+# manager; sway, mutter, kwin: headless compositors, the program on Qt's
+# wayland platform). The script gets the program's path and a screenshots/ folder in
 # the calling build folder. Every such test carries the label "display" as
 # well as its LABELS; TIMEOUT defaults to 120 seconds.
 #
@@ -31,10 +31,14 @@ set(TASTORUN_SESSION_TOOLS_x11
 set(TASTORUN_SESSION_TOOLS_sway
     sway:sway swaymsg:sway wtype:wtype wl-copy:wl-clipboard wl-paste:wl-clipboard
     grim:grim foot:foot setpriv:util-linux python3:python3)
-# mutter's keys and windows go through mutter_helper.py under Debian's
-# Python with python3-gi, and the accessibility bus (checked below).
+# mutter's keys and the windows on mutter and KWin go through
+# compositor_helper.py under Debian's Python with python3-gi, and the
+# accessibility bus (checked below).
 set(TASTORUN_SESSION_TOOLS_mutter
     mutter:mutter dbus-daemon:dbus-daemon dbus-send:dbus-bin wl-copy:wl-clipboard
+    wl-paste:wl-clipboard python3:python3)
+set(TASTORUN_SESSION_TOOLS_kwin
+    kwin_wayland:kwin-wayland dbus-daemon:dbus-daemon dbus-send:dbus-bin wl-copy:wl-clipboard
     wl-paste:wl-clipboard python3:python3)
 set(TASTORUN_SESSION_TOOLS_x11-bare
     Xvfb:xvfb xauth:xauth xdotool:xdotool xclip:xclip
@@ -57,7 +61,7 @@ function(_tastorun_session_ready kind out)
                 list(APPEND extras "libX11.so.6:libx11-6")
             endif()
         endif()
-        if(kind STREQUAL "mutter")
+        if(kind MATCHES "^(mutter|kwin)$")
             find_program(TASTORUN_SESSION_bus_launcher at-spi-bus-launcher
                          PATHS /usr/libexec /usr/lib/at-spi2-core NO_DEFAULT_PATH)
             if(NOT TASTORUN_SESSION_bus_launcher)

@@ -46,6 +46,8 @@ Session kinds (harness.session.Session, one subclass a kind)
 - "mutter": headless mutter (GNOME: no data-control), keys through its
   remote-desktop interface, windows from the accessibility tree, no
   screenshots and no pointer.
+- "kwin": KWin's virtual backend (data-control), windows from the
+  accessibility tree, no keys, no screenshots.
 A kind implements start()/stop(), program_environment() and the methods
 below; harness.x11 has the X11 ones. program_command() and
 prepare_case_folder() let a kind start the program another way: the

@@ -10,7 +10,9 @@ through wl-clipboard (wl-copy, wl-paste).
 - "mutter": GNOME's mutter, headless in a D-Bus session of its own. It has
   no data-control and gives clients neither keys nor a window list: keys go
   in through its remote-desktop D-Bus interface, windows are read from the
-  accessibility tree (mutter_helper.py), and there are no screenshots.
+  accessibility tree (compositor_helper.py), and there are no screenshots.
+- "kwin": KDE's KWin on its virtual backend, the same way; it has
+  data-control, but no way in for keys.
 
 Sway refuses to run as root, and a test run as root (as CI is) starts sway
 and the program as an unprivileged user; the tools the harness
@@ -24,6 +26,7 @@ import json
 import os
 import shutil
 import subprocess
+import threading
 import time
 
 from . import processes
@@ -69,25 +72,35 @@ def wtype_arguments(key):
 
 class WlCopyHolder(SelectionHolder):
     """wl-copy holding text on a selection in the foreground: it ends once
-    another client takes the selection or sets it to none. It says nothing
-    when it has taken the selection, so the holder waits until the text can
-    be read back or wl-copy has already lost it again; owned_at is taken
-    before wl-copy starts, so a time measured from it is never too short."""
+    another client takes the selection or sets it to none, and lost_at is
+    the time.monotonic() at which it ended (None while it runs). It says
+    nothing when it has taken the selection, so the holder waits until the
+    text can be read back or wl-copy has already lost it again; owned_at is
+    taken before wl-copy starts, so a time measured from it is never too
+    short."""
 
     def __init__(self, session, selection, text):
+        self.lost_at = None
         self.owned_at = time.monotonic()
         arguments = ["wl-copy", "--foreground"] + (["--primary"] if selection == "primary" else [])
         self.process = processes.start(arguments + ["--", text], stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.watcher = threading.Thread(target=self._watch, daemon=True)
+        self.watcher.start()
         wait_until(f"wl-copy to take the {selection} selection",
                    lambda: not self.holding() or session.selection_text(selection) == text,
                    timeout=10, interval=0.005)
 
+    def _watch(self):
+        self.process.wait()
+        self.lost_at = time.monotonic()
+
     def holding(self):
-        return self.process.poll() is None
+        return self.lost_at is None
 
     def end(self):
         processes.end(self.process)
+        self.watcher.join()
 
 
 class WaylandSession(Session):
@@ -98,6 +111,8 @@ class WaylandSession(Session):
     # Whether the compositor and the program run as UNPRIVILEGED when the
     # tests run as root.
     unprivileged_user = True
+    # Seconds wl-paste may take; past that the selection counts as empty.
+    paste_timeout = 3
 
     def __init__(self, screen=(1280, 800), accessibility=False):
         super().__init__(screen, accessibility)
@@ -202,7 +217,7 @@ class WaylandSession(Session):
         arguments = ["wl-paste", "--no-newline"] + (["--primary"] if selection == "primary" else [])
         # wl-paste may hang on an empty clipboard of some compositors.
         try:
-            result = tool(*arguments, check_status=False, timeout=3)
+            result = tool(*arguments, check_status=False, timeout=self.paste_timeout)
         except subprocess.TimeoutExpired:
             return None
         if result.returncode != 0 or not result.stdout:
@@ -369,55 +384,42 @@ def keysym(name):
     return code if 0x20 <= code <= 0xFF else 0x01000000 + code
 
 
-@session_kind("mutter")
-class MutterSession(WaylandSession):
-    """Headless mutter (GNOME) with one virtual monitor, in a D-Bus session
-    of its own that also carries the accessibility bus. It has no
-    data-control: the program can empty the clipboard only while it has the
-    focus. Keys go in through mutter's remote-desktop interface and windows
-    are read from the accessibility tree, both by mutter_helper.py under
-    Debian's Python (python3-gi); while that runs the seat has a keyboard.
-    Only keysyms on mutter's keyboard map (US) can be typed: no Cyrillic.
-    mutter runs as whoever runs the tests, root included."""
+class AccessibleSession(WaylandSession):
+    """A compositor that lists its windows to no client: a D-Bus session of
+    its own carries the accessibility bus, the program's accessibility is
+    on, and compositor_helper.py (under Debian's Python, python3-gi) reads
+    the windows from the tree. The compositor and the program run as
+    whoever runs the tests, root included."""
 
     unprivileged_user = False
 
-    def start(self):
-        self.make_runtime()
+    def start_bus(self):
         bus = self.start_helper("dbus", ["dbus-daemon", "--session", "--nofork",
                                          f"--address=unix:path={self.runtime}/bus"])
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={self.runtime}/bus"
         self.wait_ready("the D-Bus session", bus, lambda: os.path.exists(f"{self.runtime}/bus"))
         launcher = self.start_helper("at-spi", [ATSPI_BUS_LAUNCHER, "--launch-immediately"])
         self.wait_ready("the accessibility bus", launcher, lambda: _bus_name_owned("org.a11y.Bus"))
-        width, height = self.screen
-        # Its settings go into the session's folder, not the user's.
-        mutter = self.start_helper("mutter", [
-            "mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.socket_name,
-            "--virtual-monitor", f"{width}x{height}"], env={**os.environ, "HOME": self.runtime})
-        self.wait_socket(mutter)
-        self.wait_ready("mutter's remote desktop", mutter,
-                        lambda: _bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
-        log_path = os.path.join(self.folder, "mutter-helper.log")
+
+    def start_compositor_helper(self, *options):
+        log_path = os.path.join(self.folder, "compositor-helper.log")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "compositor_helper.py")
         with open(log_path, "wb") as log:
             self.helper = processes.start(
-                [HELPER_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_helper.py")],
-                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
-                env={**os.environ, "ATSPI_NO_CACHE": "1"})
-        self.processes.append(("mutter-helper", self.helper, log_path))
-        self.wait_ready("the remote-desktop session", self.helper,
-                        lambda: json.loads(self.helper.stdout.readline()).get("ready"))
-        # The seat gets its keyboard with the first key.
-        self.key("Shift_L")
+                [HELPER_PYTHON, script, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                stderr=log, env={**os.environ, "ATSPI_NO_CACHE": "1"})
+        self.processes.append(("compositor-helper", self.helper, log_path))
+        self.wait_ready("compositor_helper.py", self.helper,
+                        lambda: json.loads(self.helper.stdout.readline() or "{}").get("ready"))
 
     def ask(self, request):
         self.helper.stdin.write((json.dumps(request) + "\n").encode())
         self.helper.stdin.flush()
         line = self.helper.stdout.readline()
         if not line:
-            raise self.failure(f"mutter_helper.py ended (status {self.helper.poll()})")
+            raise self.failure(f"compositor_helper.py ended (status {self.helper.poll()})")
         answer = json.loads(line)
-        check("error" not in answer, f"mutter_helper.py: {answer.get('error')}")
+        check("error" not in answer, f"compositor_helper.py: {answer.get('error')}")
         return answer
 
     def program_environment(self):
@@ -425,30 +427,6 @@ class MutterSession(WaylandSession):
         changes.update(DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"],
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         return changes
-
-    # --- Input ------------------------------------------------------------
-
-    def press(self, name, down):
-        self.ask({"keysym": keysym(name), "down": down})
-
-    def key(self, *keys, delay_ms=KEY_DELAY_MS):
-        for index, key in enumerate(keys):
-            if index:
-                time.sleep(delay_ms / 1000)
-            *modifiers, name = key.split("+")
-            held = [MODIFIERS[m.lower()][0] for m in modifiers]
-            for modifier in held:
-                self.press(modifier, True)
-            self.press(name, True)
-            self.press(name, False)
-            for modifier in reversed(held):
-                self.press(modifier, False)
-
-    def type_text(self, text, delay_ms=TYPE_DELAY_MS):
-        for character in text:
-            self.press(character, True)
-            self.press(character, False)
-            time.sleep(delay_ms / 1000)
 
     # --- Windows ----------------------------------------------------------
 
@@ -474,7 +452,86 @@ class MutterSession(WaylandSession):
         return active[0] if active else None
 
     def screenshot(self, path, rect=None):
-        raise Failure("mutter has no screenshots for clients")
+        raise Failure(f"{self.kind} gives clients no screenshots")
+
+
+@session_kind("mutter")
+class MutterSession(AccessibleSession):
+    """Headless mutter (GNOME) with one virtual monitor. It has no
+    data-control: the program can empty the clipboard only with the serial
+    of an input event of its own. Keys go in through mutter's
+    remote-desktop interface (compositor_helper.py --keys); while that runs
+    the seat has a keyboard. Only keysyms on mutter's keyboard map (US) can
+    be typed: no Cyrillic."""
+
+    def start(self):
+        self.make_runtime()
+        self.start_bus()
+        width, height = self.screen
+        # Its settings go into the session's folder, not the user's.
+        mutter = self.start_helper("mutter", [
+            "mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.socket_name,
+            "--virtual-monitor", f"{width}x{height}"], env={**os.environ, "HOME": self.runtime})
+        self.wait_socket(mutter)
+        self.wait_ready("mutter's remote desktop", mutter,
+                        lambda: _bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
+        self.start_compositor_helper("--keys")
+        # The seat gets its keyboard with the first key.
+        self.key("Shift_L")
+
+    # --- Input ------------------------------------------------------------
+
+    def press(self, name, down):
+        self.ask({"keysym": keysym(name), "down": down})
+
+    def key(self, *keys, delay_ms=KEY_DELAY_MS):
+        for index, key in enumerate(keys):
+            if index:
+                time.sleep(delay_ms / 1000)
+            *modifiers, name = key.split("+")
+            held = [MODIFIERS[m.lower()][0] for m in modifiers]
+            for modifier in held:
+                self.press(modifier, True)
+            self.press(name, True)
+            self.press(name, False)
+            for modifier in reversed(held):
+                self.press(modifier, False)
+
+    def type_text(self, text, delay_ms=TYPE_DELAY_MS):
+        for character in text:
+            self.press(character, True)
+            self.press(character, False)
+            time.sleep(delay_ms / 1000)
+
+
+@session_kind("kwin")
+class KwinSession(AccessibleSession):
+    """KWin (KDE Plasma) on its virtual backend. It offers data-control.
+    /usr/bin/kwin_wayland carries a file capability that fails here
+    ("Operation not permitted"): a copy of it, which has none, runs.
+    There is no way in for keys (no virtual keyboard), and wl-paste waits
+    for ever on an empty clipboard there: it is given half a second."""
+
+    paste_timeout = 0.5
+
+    def start(self):
+        self.make_runtime()
+        self.start_bus()
+        kwin = os.path.join(self.folder, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", kwin)
+        width, height = self.screen
+        process = self.start_helper("kwin", [
+            kwin, "--virtual", "--socket", self.socket_name, "--width", str(width),
+            "--height", str(height), "--no-lockscreen", "--no-global-shortcuts",
+            "--no-kactivities"], env={**os.environ, "HOME": self.runtime})
+        self.wait_socket(process)
+        self.start_compositor_helper()
+
+    def key(self, *keys, delay_ms=KEY_DELAY_MS):
+        raise Failure("no keys on kwin: it has no virtual keyboard")
+
+    def type_text(self, text, delay_ms=TYPE_DELAY_MS):
+        raise Failure("no keys on kwin: it has no virtual keyboard")
 
 
 def _bus_name_owned(name):

@@ -37,7 +37,8 @@ def check_cleared(text):
         wait_until(f"the clipboard to be emptied of {text!r}",
                    lambda: not owner.holding() or selection_text("clipboard") is None,
                    timeout=2, interval=0.005)
-        took = time.monotonic() - owner.owned_at
+        # When the copying program was told, where that is seen.
+        took = (owner.lost_at or time.monotonic()) - owner.owned_at
         check(took <= CLEARED_WITHIN,
               f"the clipboard held {text!r} for {took * 1000:.0f} ms, more than "
               f"{CLEARED_WITHIN * 1000:.0f} ms")
@@ -64,6 +65,13 @@ def typing_arrives(context):
     program.answer_name()
     program.start_test(text)
     check_equal(report_text(context, program, "typed.txt"), [text], "the typed text")
+
+
+def emptied_while_the_name_prompt_is_up(context):
+    program = context.start()
+    program.name_prompt()
+    times = [check_cleared(f"copy {n} while the prompt is up") for n in range(ROUNDS)]
+    print("emptied after " + ", ".join(f"{t * 1000:.0f}" for t in times) + " ms")
 
 
 def emptied_with_the_program_focused(context):
@@ -146,30 +154,30 @@ def middle_click_right_after_a_selection(context):
     check_equal(report_text(context, program, "middle.txt"), ["ab"], "the editor's text")
 
 
+# Each case with the session kinds it runs on. mutter lets a program empty
+# the clipboard only with the serial of its own latest input event, which
+# another program's copy (wl-copy takes the focus for a moment) makes stale:
+# there a copy is emptied by the next key or click in the editor, not by the
+# tick; its session has no pointer, and wl-copy does not keep the primary
+# selection there once the program's window is up. KWin takes no keys from
+# the tests at all.
+ALL = ("sway", "mutter", "kwin")
 CASES = [
-    ("comes up and asks the name", asks_the_name),
-    ("typed text arrives (Latin and Cyrillic; Latin on mutter)", typing_arrives),
-    ("a copy is emptied with the program focused", emptied_with_the_program_focused),
-    ("a copy is emptied with another window focused", emptied_with_another_window_focused),
-    ("a key in the editor empties another program's copy", a_key_in_the_editor_empties_a_copy),
-    ("another program's primary selection is left alone", primary_left_alone),
-    ("a real Ctrl+V right after a copy pastes nothing", ctrl_v_right_after_a_copy),
+    ("comes up and asks the name", asks_the_name, ALL),
+    ("typed text arrives (Latin and Cyrillic; Latin on mutter)", typing_arrives, ("sway", "mutter")),
+    ("a copy is emptied while the name prompt is up", emptied_while_the_name_prompt_is_up,
+     ("sway", "kwin")),
+    ("a copy is emptied with the program focused", emptied_with_the_program_focused, ("sway",)),
+    ("a copy is emptied with another window focused", emptied_with_another_window_focused,
+     ("sway",)),
+    ("a key in the editor empties another program's copy", a_key_in_the_editor_empties_a_copy,
+     ("sway", "mutter")),
+    ("another program's primary selection is left alone", primary_left_alone, ("sway",)),
+    ("a real Ctrl+V right after a copy pastes nothing", ctrl_v_right_after_a_copy,
+     ("sway", "mutter")),
     ("a middle click right after a selection pastes nothing",
-     middle_click_right_after_a_selection),
+     middle_click_right_after_a_selection, ("sway",)),
 ]
-
-# mutter lets a program empty the clipboard only with the serial of its own
-# latest input event, which another program's copy (wl-copy takes the focus
-# for a moment) makes stale: there a copy is emptied by the next key or
-# click in the editor, not by the tick. Its session gives the tests no
-# pointer either, and wl-copy does not keep the primary selection there once
-# the program's window is up.
-NOT_ON = {
-    "mutter": ("a copy is emptied with the program focused",
-               "a copy is emptied with another window focused",
-               "another program's primary selection is left alone",
-               "a middle click right after a selection pastes nothing"),
-}
 
 
 def session_kind():
@@ -180,5 +188,5 @@ def session_kind():
 
 
 if __name__ == "__main__":
-    left_out = NOT_ON.get(session_kind(), ())
-    main([(name, case) for name, case in CASES if name not in left_out])
+    kind = session_kind()
+    main([(name, case) for name, case, kinds in CASES if kind in kinds])

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The mutter session's hands and eyes, one process for the whole session
-under Debian's own Python (python3-gi): keys go in through mutter's
-remote-desktop D-Bus interface, and windows are read from the accessibility
-tree (AT-SPI), since mutter lists its windows to no client.
+"""Hands and eyes on a compositor that gives test tools neither (mutter,
+KWin): one process for the whole session under Debian's own Python
+(python3-gi). Windows are read from the accessibility tree (AT-SPI), since
+these compositors list their windows to no client; with --keys, keys go in
+through mutter's remote-desktop D-Bus interface.
 
 Reads one JSON request a line on standard input and answers each with one
 JSON line:
   {"keysym": N, "down": true}  -> {"ok": true}    a key pressed or released
   {"windows": true}            -> {"windows": [{"id", "name", "pid", "active"}]}
-It prints {"ready": true} once the remote-desktop session has started.
+It prints {"ready": true} once it is (with --keys: the remote-desktop
+session has started).
 """
 
 import json
@@ -72,11 +74,11 @@ def windows():
 
 def main():
     Atspi.set_timeout(5000, 10000)
-    remote = RemoteDesktop()
+    remote = RemoteDesktop() if "--keys" in sys.argv[1:] else None
     print(json.dumps({"ready": True}), flush=True)
     for line in sys.stdin:
         request = json.loads(line)
-        if "keysym" in request:
+        if "keysym" in request and remote is not None:
             remote.key(request["keysym"], request["down"])
             answer = {"ok": True}
         elif "windows" in request:
