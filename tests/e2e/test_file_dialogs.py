@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The save dialog each kind of desktop gives the program: Qt's own (no
-platform theme), GTK's (Qt's GTK platform theme, as on GNOME, Xfce, Cinnamon
-and MATE) and the XDG desktop portal's (as in a sandbox; its GTK back end,
-activated on a private D-Bus session). With each of them: the file written
-is the file the dialog showed, replacing a file is asked about exactly once,
-also when the default extension was added after the dialog had closed, and
-a whole session leaves nothing in the user's folders.
+platform theme, as Qt 6 programs get on KDE Plasma 5), GTK's (Qt's GTK
+platform theme, as on GNOME, Xfce, Cinnamon and MATE) and the XDG desktop
+portal's (as in a sandbox), with its GTK and with its KDE back end, started
+by a private D-Bus session. With each of them: the file written is the file
+the dialog showed, replacing a file is asked about exactly once, also when
+the default extension was added after the dialog had closed, and a whole
+session leaves nothing of the program's in the user's folders.
 
 Usage: test_file_dialogs.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER,
 with tests/ on PYTHONPATH (see tests/harness).
@@ -36,24 +37,32 @@ def session():
 
 class QtsDialog:
     """Qt's own file dialog, in the program's process; it asks before
-    replacing with a message box of Qt's, Yes or No."""
+    replacing with a message box of Qt's, Yes or No, also for a name it
+    adds the extension to."""
 
     name = "Qt's dialog"
     kind = "qt"
+    title = TITLE
     replace_key = "alt+y"
-    # What is left in the user's folders after a session, besides nothing.
+    # The question for "r" where r.txt exists, and its No and Yes.
+    extension_question = TITLE
+    extension_no, extension_yes = "alt+n", "alt+y"
+    # What is left in the user's folders after a session.
     leftovers = []
+    # Whether the dialog refuses a name with quotes as a list of names.
+    refuses_quotes = False
 
     def environment(self, context):
         return {}
 
     def dialog_windows(self, program):
-        return program.windows(TITLE)
+        return program.windows(self.title)
 
 
 class GtksDialog(QtsDialog):
     """GTK's file chooser, in the program's process; its own question before
-    replacing has Cancel and Replace."""
+    replacing has Cancel and Replace. It returns "r" as typed: the extension
+    is added after it has closed, and the program asks."""
 
     name = "GTK's dialog"
     kind = "gtk"
@@ -69,26 +78,52 @@ class GtksDialog(QtsDialog):
 
 
 class PortalsDialog(GtksDialog):
-    """The desktop portal's file chooser: GTK's, shown by the portal's own
-    process. It writes the desktop's recent files list in the desktop's home,
-    which the case gives a folder of its own."""
+    """The desktop portal's file chooser with its GTK back end: GTK's, shown
+    by the portal's own process. The portal keeps the desktop's recent files
+    in the desktop's home, which the case gives a folder of its own."""
 
     name = "the portal's dialog"
     kind = "portal"
+    desktop = "GNOME"
     # Qt's portal theme builds GTK's dialog in the program as a stand-in for
     # a portal that fails, and so GTK's empty folder comes all the same.
     leftovers = ["config/gtk-3.0/"]
 
     def environment(self, context):
-        return {"QT_QPA_PLATFORMTHEME": "xdgdesktopportal", "XDG_CURRENT_DESKTOP": "GNOME",
-                "DBUS_SESSION_BUS_ADDRESS": context.desktop_bus(), **GTK_ENVIRONMENT}
+        return {"QT_QPA_PLATFORMTHEME": "xdgdesktopportal", "XDG_CURRENT_DESKTOP": self.desktop,
+                "DBUS_SESSION_BUS_ADDRESS": context.desktop_bus(self.desktop),
+                **GTK_ENVIRONMENT}
 
     def dialog_windows(self, program):
-        return session().windows(TITLE)
+        return session().windows(self.title)
 
 
-# TASTORUN_FILE_DIALOG=qt, gtk or portal runs the cases with that dialog only.
-DIALOGS = [dialog for dialog in (QtsDialog(), GtksDialog(), PortalsDialog())
+class KdePortalsDialog(PortalsDialog):
+    """The portal with its KDE back end: KDE's file dialog, which adds the
+    filter's extension itself and so asks itself about r.txt (Cancel or
+    Overwrite). KDE puts the portal's name after the titles. It reads
+    quotes in the name as a list of files and refuses the proposed name
+    ("You can only select one file"); the program can do nothing about that
+    in another program's dialog, but must write no other file instead."""
+
+    name = "the KDE portal's dialog"
+    kind = "kde-portal"
+    desktop = "KDE"
+    title = TITLE + " — Portal"
+    replace_key = "alt+o"
+    extension_question = "Overwrite File? — Portal"
+    extension_no, extension_yes = "Escape", "alt+o"
+    leftovers = []
+    refuses_quotes = True
+
+    def dialog_windows(self, program):
+        # xdotool's search does not match the title's dash: compared here.
+        return [w for w in session().windows() if session().window_title(w) == self.title]
+
+
+# TASTORUN_FILE_DIALOG=qt, gtk, portal or kde-portal runs the cases with
+# that dialog only.
+DIALOGS = [dialog for dialog in (QtsDialog(), GtksDialog(), PortalsDialog(), KdePortalsDialog())
            if os.environ.get("TASTORUN_FILE_DIALOG", dialog.kind) == dialog.kind]
 
 
@@ -101,22 +136,22 @@ class DialogContext(Context):
         super().__init__(*args)
         self.bus = None
 
-    def desktop_bus(self):
+    def desktop_bus(self, desktop):
         if self.bus is None:
-            desktop = os.path.join(self.folder, "desktop")
-            os.makedirs(os.path.join(desktop, "runtime"), 0o700)
-            address = f"unix:path={os.path.join(desktop, 'bus')}"
-            variables = dict(os.environ, HOME=desktop, XDG_CURRENT_DESKTOP="GNOME",
-                             XDG_CONFIG_HOME=os.path.join(desktop, "config"),
-                             XDG_DATA_HOME=os.path.join(desktop, "data"),
-                             XDG_RUNTIME_DIR=os.path.join(desktop, "runtime"),
+            home = os.path.join(self.folder, "desktop")
+            os.makedirs(os.path.join(home, "runtime"), 0o700)
+            address = f"unix:path={os.path.join(home, 'bus')}"
+            variables = dict(os.environ, HOME=home, XDG_CURRENT_DESKTOP=desktop,
+                             XDG_CONFIG_HOME=os.path.join(home, "config"),
+                             XDG_DATA_HOME=os.path.join(home, "data"),
+                             XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
                              **GTK_ENVIRONMENT)
             with open(os.path.join(self.folder, "bus.log"), "wb") as log:
                 self.bus = processes.start(
                     ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                      f"--address={address}"], env=variables, stdout=log, stderr=log)
             wait_until("the desktop's D-Bus session",
-                       lambda: os.path.exists(os.path.join(desktop, "bus")))
+                       lambda: os.path.exists(os.path.join(home, "bus")))
             self.bus_address = address
         return self.bus_address
 
@@ -182,6 +217,15 @@ def proposed_name_with_quotes(dialog):
         program = typing(context, dialog, QUOTED_NAME)
         window = open_dialog(program, dialog)
         key("Return")
+        if dialog.refuses_quotes:
+            wait_question(program, window)
+            key("Return")
+            wait_dialog(program, dialog)
+            key("Escape")
+            wait_dialog_gone(program, dialog, window)
+            program.back_to_main()
+            check_equal(os.listdir(context.work), [], "files written")
+            return
         wait_dialog_gone(program, dialog, window)
         path = context.path(QUOTED_NAME + ".txt")
         wait_for_file(path)
@@ -193,23 +237,26 @@ def proposed_name_with_quotes(dialog):
 
 def extension_added_to_an_existing_name(dialog):
     """"r" typed where r.txt exists: the file to replace is r.txt, so that is
-    asked about, in the dialog's title. No goes back to a save dialog, which
-    Escape cancels, r.txt untouched; Yes the next time replaces it."""
+    asked about, by the dialog or, where the extension was added after it
+    closed, by the program in the dialog's title. No goes back to a save
+    dialog, which Escape cancels, r.txt untouched; Yes the next time
+    replaces it."""
     def case(context):
         path = context.path("r.txt")
         with open(path, "wb") as file:
             file.write(EARLIER_BYTES)
         program = typing(context, dialog)
 
-        for answer in ("alt+n", "alt+y"):
+        for answer in (dialog.extension_no, dialog.extension_yes):
             window = open_dialog(program, dialog)
             key("ctrl+a")
             type_text("r")
             key("Return")
             question = wait_question(program, window)
-            check_equal(session().window_title(question), TITLE, "the question's title")
+            check_equal(session().window_title(question), dialog.extension_question,
+                        "the question's title")
             key(answer)
-            if answer == "alt+n":
+            if answer == dialog.extension_no:
                 wait_dialog(program, dialog, exclude=(question,))
                 check_equal(read(path), EARLIER_BYTES, "r.txt after No")
                 key("Escape")
