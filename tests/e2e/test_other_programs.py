@@ -225,6 +225,21 @@ def drag_within_the_editor(context):
                 "the text once the first line was dragged after the last")
 
 
+def middle_click_of_own_selection(context):
+    """The editor's own selection, which stays the primary selection, is
+    pasted by a middle click as in any editor on X11."""
+    program = context.start()
+    program.answer_name("Своё")
+    program.start_test("своё")
+    key("shift+Home")
+    wait_until("the editor's selection to be the primary selection",
+               lambda: selection_text("primary") == "своё")
+    key("End")
+    current().click(program.main_window, (300, 200), button=2)
+    report = program.save_to(context.path("report.txt"))
+    report.check_text("своёсвоё")
+
+
 # Where the first line of the editor's text is, in the main window's own
 # coordinates: below the menu bar, half a line into the editor.
 LINE_ONE_Y = 34
@@ -234,6 +249,7 @@ CASES = [
     ("a clipboard manager's fight stays cheap", clipboard_manager_fight),
     ("a drop from another program is refused", drop_from_another_program),
     ("a drag within the editor moves its text", drag_within_the_editor),
+    ("a middle click pastes the editor's own selection", middle_click_of_own_selection),
 ]
 
 if __name__ == "__main__":
