@@ -25,6 +25,8 @@ import subprocess
 import sys
 import time
 
+# The harness is imported from the source folder: no bytecode there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 
 from harness import session as sessions  # noqa: E402
