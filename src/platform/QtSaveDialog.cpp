@@ -182,9 +182,7 @@ std::optional<SaveChoice> QtSaveDialog::show(const SaveRequest& request)
         dialog.setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size())
             dialog.selectNameFilter(filters[filterIndex]);
-        // As a full path: a name relative to no folder reaches the desktop's
-        // dialog as a URL, where "%41" would read as "A".
-        dialog.selectFile(dialog.directory().absoluteFilePath(name));
+        dialog.selectFile(name);
 
         const bool accepted = dialog.exec() == QDialog::Accepted;
         viewState_ = dialog.saveState();
