@@ -23,7 +23,7 @@ import select
 import subprocess
 import time
 
-from harness import (check, check_equal, client_rect, current, hold_selection, key,
+from harness import (Failure, check, check_equal, client_rect, current, hold_selection, key,
                      main, selection_owner, selection_text, type_text, wait_until)
 from harness import processes
 
@@ -240,6 +240,34 @@ def middle_click_of_own_selection(context):
     report.check_text("своёсвоё")
 
 
+def own_copy_pasted_at_once(context):
+    """The editor's own copy is not emptied as other programs' copies are:
+    copied and pasted in one go it doubles the text, unless the tick came
+    in between (which a few tries get past). The text is read back from the
+    primary selection, which a select-all in the editor sets to it."""
+    program = context.start()
+    program.answer_name("Своё")
+    program.start_test("своё")
+
+    def editor_text():
+        key("ctrl+a")
+        text = wait_until("the editor's text on the primary selection",
+                          lambda: selection_text("primary"))
+        key("End")
+        return text
+
+    tries = []
+    for _ in range(5):
+        before = editor_text()
+        key("ctrl+a", "ctrl+c", "End", "ctrl+v", delay_ms=1)
+        after = editor_text()
+        tries.append(after)
+        if after == before * 2:
+            return
+        check_equal(after, before, "the text after a copy and paste that did not double it")
+    raise Failure(f"the editor's own copy never got pasted in {len(tries)} tries: {tries!r}")
+
+
 # Where the first line of the editor's text is, in the main window's own
 # coordinates: below the menu bar, half a line into the editor.
 LINE_ONE_Y = 34
@@ -250,6 +278,7 @@ CASES = [
     ("a drop from another program is refused", drop_from_another_program),
     ("a drag within the editor moves its text", drag_within_the_editor),
     ("a middle click pastes the editor's own selection", middle_click_of_own_selection),
+    ("the editor's own copy pasted at once", own_copy_pasted_at_once),
 ]
 
 if __name__ == "__main__":
