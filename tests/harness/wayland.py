@@ -255,7 +255,14 @@ class SwaySession(WaylandSession):
         self.wait_ready("sway's sockets", sway, self._find_sockets)
         self.start_helper("wtype", ["wtype", "-s", "86400000"])
         # The virtual keyboard is on the seat once sway lists it.
-        self.wait_ready("the virtual keyboard", sway, self._has_keyboard)
+        self.wait_ready("the virtual keyboard", sway, lambda: self._has_input("keyboard"))
+        # Without a pointer device the seat has no pointer, and clicks made
+        # through swaymsg reach no window: the tests' virtual pointer gives
+        # it one (tests/wayland/pointer).
+        self.pointer_tool = os.environ.get("TASTORUN_VIRTUAL_POINTER")
+        if self.pointer_tool:
+            self.start_helper("pointer", [self.pointer_tool])
+            self.wait_ready("the virtual pointer", sway, lambda: self._has_input("pointer"))
 
     def _find_sockets(self):
         names = os.listdir(self.runtime)
@@ -268,9 +275,9 @@ class SwaySession(WaylandSession):
         os.environ["SWAYSOCK"] = os.path.join(self.runtime, ipc[0])
         return True
 
-    def _has_keyboard(self):
+    def _has_input(self, kind):
         inputs = json.loads(self.swaymsg("-t", "get_inputs").stdout or b"[]")
-        return any(device.get("type") == "keyboard" for device in inputs)
+        return any(device.get("type") == kind for device in inputs)
 
     def swaymsg(self, *args, check_status=True):
         return tool("swaymsg", *args, check_status=check_status)
@@ -296,9 +303,23 @@ class SwaySession(WaylandSession):
     def press(self, window, position, button=1):
         """Moves the pointer to position in the window and presses button,
         leaving it held."""
+        check(self.pointer_tool, "no pointer on sway: TASTORUN_VIRTUAL_POINTER names none")
         area = self.client_rect(window)
         self.pointer(area.x + position[0], area.y + position[1])
         self.swaymsg("seat", "seat0", "cursor", "press", BUTTONS[button])
+
+    def drag(self, source, start, target, end, steps=10):
+        """Presses button 1 at start in the source window, moves the pointer
+        in steps to end in the target window and lets go there."""
+        self.press(source, start)
+        area = self.client_rect(target)
+        here = self.client_rect(source)
+        x0, y0 = here.x + start[0], here.y + start[1]
+        x1, y1 = area.x + end[0], area.y + end[1]
+        for step in range(1, steps + 1):
+            self.pointer(x0 + (x1 - x0) * step // steps, y0 + (y1 - y0) * step // steps)
+            time.sleep(0.05)
+        self.swaymsg("seat", "seat0", "cursor", "release", BUTTONS[1])
 
     # --- Windows ----------------------------------------------------------
 

@@ -3,8 +3,9 @@
 """On a Wayland compositor: the program comes up and asks the name, typed
 Latin and Cyrillic text arrives, another program's copy is gone within
 300 ms whichever window has the focus, another program's primary selection
-is left alone, and neither a real Ctrl+V right after a copy nor a middle
-click right after a selection pastes anything into the editor.
+is left alone, and neither a real Ctrl+V right after a copy, nor a middle
+click right after a selection, nor a drop from another program pastes
+anything into the editor.
 
 Copies are made by wl-copy, as any other program would make them; what the
 editor took in is read from the saved report. The session kind (sway,
@@ -16,6 +17,8 @@ with tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
+import select
+import subprocess
 import sys
 import time
 
@@ -25,8 +28,10 @@ from harness import processes, wait_until
 CLEARED_WITHIN = 0.3  # seconds from a copy until the clipboard is empty
 PRIMARY_KEPT_FOR = 1.0  # seconds another program's primary selection must stay
 ROUNDS = 6
-# A point inside the editor, in the main window's coordinates.
+# Points inside the editor, in the main window's coordinates: anywhere, and
+# at the start of the first line (below the menu bar).
 IN_EDITOR = (300, 200)
+TEXT_START = (4, 32)
 
 
 def check_cleared(text):
@@ -150,8 +155,42 @@ def middle_click_right_after_a_selection(context):
         owner = hold_selection("primary", f"MIDDLE{n}")
         session.click(program.main_window, IN_EDITOR, button=2)
         owner.end()
+    # The clicks do reach the editor: one at the start of the text puts the
+    # cursor there.
+    session.click(program.main_window, TEXT_START)
     session.type_text("b")
-    check_equal(report_text(context, program, "middle.txt"), ["ab"], "the editor's text")
+    check_equal(report_text(context, program, "middle.txt"), ["ba"], "the editor's text")
+
+
+def drop_from_another_program(context):
+    session = current()
+    program = context.start()
+    program.answer_name()
+    program.start_test("a")
+    source = processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "DROPPED"],
+                             env={**os.environ, "QT_QPA_PLATFORM": "wayland"},
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL)
+    other = session.start_other_window()
+    try:
+        window = wait_until("the drag source's window", lambda: session.windows("Drag source"))[0]
+        terminal = wait_until("the terminal's window", lambda: session.windows("foot"))[0]
+
+        def drag_to(target, position):
+            session.drag(window, (100, 100), target, position)
+            ready, _, _ = select.select([source.stdout], [], [], 5)
+            check(ready, "the drag did not end")
+            return source.stdout.readline().decode().strip()
+        # The control: drags work here, another program takes the text.
+        check_equal(drag_to(terminal, (100, 100)), "copied", "the drop into the terminal")
+        check_equal(drag_to(program.main_window, IN_EDITOR), "refused", "the drop into the editor")
+    finally:
+        processes.end(other)
+        processes.end(source)
+    session.activate(program.main_window)
+    program.wait_active(program.main_window)
+    session.type_text("b")
+    check_equal(report_text(context, program, "drop.txt"), ["ab"], "the editor's text")
 
 
 # Each case with the session kinds it runs on. mutter lets a program empty
@@ -177,6 +216,7 @@ CASES = [
      ("sway", "mutter")),
     ("a middle click right after a selection pastes nothing",
      middle_click_right_after_a_selection, ("sway",)),
+    ("a drop from another program pastes nothing", drop_from_another_program, ("sway",)),
 ]
 
 
