@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/TickSchedule.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -64,7 +66,49 @@ INSTANTIATE_TEST_SUITE_P(
         // ahead, it stays one ahead while the timeouts come on time.
         ScheduleCase{"TwoInOnePeriod", {100, 150, 160, 200, 300}, {1, 1, 0, 1, 1}},
         ScheduleCase{"BeforeTheFirstPeriod", {30, 100, 200, 1000}, {1, 1, 1, 7}}),
-    [](const ::testing::TestParamInfo<ScheduleCase>& row) { return row.param.name; });
+    RowName());
+
+// A timer arms its next timeout for when the tick after those it is about
+// to run falls due: on the grid of periods, however late this one came.
+struct NextTimeoutCase {
+    const char* name;
+    std::vector<double> earlierTimeoutsAtMs;
+    double nowMs;
+    double waitMs;
+};
+
+void PrintTo(const NextTimeoutCase& row, std::ostream* out) { *out << row.name; }
+
+class NextTimeoutTest : public ::testing::TestWithParam<NextTimeoutCase> {};
+
+TEST_P(NextTimeoutTest, IsWhenTheFollowingTickFallsDue)
+{
+    const Clock::time_point start{};
+    TickSchedule schedule;
+    schedule.start(start, 100ms);
+    for (double ms : GetParam().earlierTimeoutsAtMs)
+        timeout(schedule, at(start, ms));
+    const auto wait = schedule.untilNextAfter(at(start, GetParam().nowMs));
+    EXPECT_EQ(wait, at(start, GetParam().waitMs) - start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeouts, NextTimeoutTest,
+    ::testing::Values(
+        NextTimeoutCase{"OnTime", {100}, 200, 100},
+        NextTimeoutCase{"ALittleLate", {100}, 203.5, 96.5},
+        // A moment early: its tick runs now, so the next is a period on.
+        NextTimeoutCase{"AMomentEarly", {100}, 199.5, 100.5},
+        NextTimeoutCase{"AfterAHoldUpBackOnTheGrid", {100}, 3650, 50},
+        NextTimeoutCase{"BeforeTheFirstPeriod", {}, 30, 170}),
+    RowName());
+
+TEST(TickSchedule, WithoutAPeriodTheNextTimeoutIsAtOnce)
+{
+    TickSchedule schedule;
+    schedule.start(Clock::time_point{}, 0ms);
+    EXPECT_EQ(schedule.untilNextAfter(Clock::time_point{} + 5s), Clock::duration::zero());
+}
 
 // After each timeout the ticks run are the ticks due, or one more.
 TEST(TickSchedule, StaysWithinOneTickOfTheClock)

@@ -149,6 +149,32 @@ TEST_F(TimerOnTheEventLoop, ABurstOfFailingTicksShowsOneBoxAtATimeAndRepeatsNone
     EXPECT_LE(static_cast<std::int64_t>(ticks.size()), due + 1);
 }
 
+// While an error box that a tick opened is up, the ticks go on in its
+// event loop, one at a time and none inside another: the clock keeps
+// counting and the clipboard keeps being emptied, and the box is not shown
+// again for the ticks that fail meanwhile.
+TEST_F(TimerOnTheEventLoop, TicksGoOnWhileATicksErrorBoxIsOpen)
+{
+    int ticksWhileABoxWasOpen = 0;
+    bool failed = false;
+    startTimer([&] {
+        if (boxes->open > 0)
+            ++ticksWhileABoxWasOpen;
+        if (!failed || boxes->open > 0) {
+            failed = true;
+            throw platform::Error("Cannot open clipboard");
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return boxes->shown == 1 && boxes->open == 0; }, 5000));
+
+    EXPECT_EQ(boxes->shown, 1);
+    EXPECT_EQ(boxes->mostOpenAtOnce, 1);
+    EXPECT_EQ(deepest, 1);
+    // The box stays up for 0.7 s: about seven ticks; a timer held back
+    // while it is up runs none.
+    EXPECT_GE(ticksWhileABoxWasOpen, 4);
+}
+
 TEST_F(TimerOnTheEventLoop, DrivenByHandItNeverStarts)
 {
     application().setTimersDrivenByHand(true);

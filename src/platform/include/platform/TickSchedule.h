@@ -60,6 +60,16 @@ public:
         return true;
     }
 
+    // How long from `now` until the tick after those a timeout at `now`
+    // runs falls due: when the next timeout is wanted. Zero or less when it
+    // is due already.
+    Clock::duration untilNextAfter(Clock::time_point now) const
+    {
+        if (period_ <= Clock::duration::zero())
+            return Clock::duration::zero();
+        return start_ + (targetAt(now) + 1) * period_ - now;
+    }
+
     std::int64_t run() const { return run_; }
 
 private:

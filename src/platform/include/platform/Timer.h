@@ -38,6 +38,8 @@ public:
     std::function<void()> onTimer;
 
 private:
+    void timeout();
+
     QTimer* timer_;
     TickSchedule schedule_;
 };
