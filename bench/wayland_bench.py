@@ -30,7 +30,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 
 from harness import session as sessions  # noqa: E402
-from harness.checks import Failure, wait_until  # noqa: E402
+from harness.checks import Failure  # noqa: E402
 from harness.program import Context  # noqa: E402
 
 
