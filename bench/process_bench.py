@@ -37,8 +37,11 @@ import sys
 import tempfile
 import time
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 
+import harness  # noqa: E402
+from harness import session as sessions  # noqa: E402
+from harness.processes import cpu_seconds  # noqa: E402
 
 def log(message):
     print(message, file=sys.stderr, flush=True)
@@ -56,75 +59,25 @@ def rss_kb(pid):
     raise Failure(f"no VmRSS for process {pid}")
 
 
-def cpu_seconds(pid):
-    """(utime + stime from stat in seconds, schedstat run time of all threads in seconds)"""
-    with open(f"/proc/{pid}/stat") as stat:
-        # The command name may hold spaces; the fields after it don't.
-        fields = stat.read().rsplit(")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])
-    run_ns = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
-                run_ns += int(schedstat.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass  # a thread that ended meanwhile
-    return ticks / CLOCK_TICKS, run_ns / 1e9
-
-
 class Desktop:
-    """Xvfb and openbox, started here and stopped at the end."""
+    """The tests' X11 session (Xvfb, openbox, the us,ru keyboard map; see
+    tests/harness), started here and stopped at the end, with the window
+    probe that timestamps windows as the X server maps them."""
 
     def __init__(self, probe, workdir):
         self.probe = probe
         self.workdir = workdir
-        self.processes = []
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
-        os.close(write_end)
-        self.processes.append(xvfb)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or xvfb.poll() is not None:
-                raise Failure("Xvfb did not start")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure("Xvfb did not say its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-
-        self.runtime = tempfile.mkdtemp(prefix="runtime-", dir=workdir)
-        os.chmod(self.runtime, 0o700)
+        self.session = sessions.create("x11")
+        try:
+            self.session.start()
+        except harness.Failure as failure:
+            self.session.stop()
+            raise Failure(str(failure)) from None
         self.env = dict(os.environ)
-        self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8",
-                         "XDG_RUNTIME_DIR": self.runtime})
-        self.env.pop("WAYLAND_DISPLAY", None)
-
-        self.processes.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(workdir, "openbox.log"), "w")))
-        result = subprocess.run([probe, "wait-wm", "20"], env=self.env, capture_output=True, text=True)
-        if result.stdout.strip() != "ok":
-            raise Failure("openbox did not start")
+        self.env.update({"QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8"})
 
     def close(self):
-        for process in reversed(self.processes):
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        shutil.rmtree(self.runtime, ignore_errors=True)
-
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=10,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.stop()
 
     def watch(self, title, seconds, gone=False):
         """A probe waiting for a viewable window titled title (or for none); returns the process once it listens."""
@@ -186,18 +139,18 @@ class Running:
     def answer_prompt(self):
         for _ in range(3):
             try:
-                self.desktop.xdotool("windowactivate", "--sync", self.prompt_window)
-            except subprocess.SubprocessError:
+                self.desktop.session.activate(self.prompt_window)
+            except (harness.Failure, subprocess.SubprocessError):
                 pass
-            self.desktop.xdotool("key", "Return")
+            self.desktop.session.key("Return")
             if self.desktop.wait_window("Name", 3, gone=True) is not None:
                 return
         raise Failure(f"{self.program.name}: the Name prompt did not close")
 
     def activate_main_window(self):
         try:
-            self.desktop.xdotool("windowactivate", "--sync", self.main_window)
-        except subprocess.SubprocessError:
+            self.desktop.session.activate(self.main_window)
+        except (harness.Failure, subprocess.SubprocessError):
             pass  # the keys that follow show whether it had the focus anyway
 
     def stop(self):
@@ -213,17 +166,22 @@ class Running:
         self.desktop.wait_window(self.program.main_title, 5, gone=True)
 
 
-def wait_quiet(pid, seconds=30):
-    """Until the process has used under 5 ms of CPU in each of two half-seconds in a
-    row, waiting a second first so that work it has yet to begin is not missed."""
-    time.sleep(1)
+def wait_quiet(process, seconds=30):
+    """Until the process has used under 2 ms of CPU in each of three quarter
+    seconds in a row (it has handled what it was sent and is idle), or has
+    ended. Returns whether it still runs."""
     deadline = time.monotonic() + seconds
-    before, quiet = cpu_seconds(pid)[1], 0
-    while time.monotonic() < deadline and quiet < 2:
-        time.sleep(0.5)
-        now = cpu_seconds(pid)[1]
-        quiet = quiet + 1 if now - before < 0.005 else 0
-        before = now
+    quiet = 0
+    try:
+        before = cpu_seconds(process.pid)[1]
+        while time.monotonic() < deadline and quiet < 3 and process.poll() is None:
+            time.sleep(0.25)
+            now = cpu_seconds(process.pid)[1]
+            quiet = quiet + 1 if now - before < 0.002 else 0
+            before = now
+    except (FileNotFoundError, ProcessLookupError):
+        pass  # it ended meanwhile
+    return process.poll() is None
 
 
 # Two lines of 256 characters, line break included: doubled eleven times,
@@ -234,11 +192,8 @@ SEED_LINES = 2
 
 def clipboard_characters(desktop):
     """The length of the text on CLIPBOARD, None when it has none."""
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                            env=desktop.env, capture_output=True, timeout=10)
-    if result.returncode != 0 or not result.stdout:
-        return None
-    return len(result.stdout.decode(errors="replace"))
+    text = desktop.session.selection_text("clipboard")
+    return None if text is None else len(text)
 
 
 def editor_length(desktop, outcomes):
@@ -246,9 +201,9 @@ def editor_length(desktop, outcomes):
     program empties its own copy at its next tick, which may come before
     the copy is read: then it is copied again."""
     for _ in range(10):
-        desktop.xdotool("key", "--delay", "0", "ctrl+a", "ctrl+c")
+        desktop.session.key("ctrl+a", "ctrl+c", delay_ms=0)
         length = clipboard_characters(desktop)
-        desktop.xdotool("key", "End")
+        desktop.session.key("End")
         if length is not None:
             return length
         outcomes.append("copy emptied before it was read")
@@ -265,10 +220,10 @@ def fill_editor(desktop, run, characters, outcomes):
     its own copy too) is done again. Returns the text's length, or None when
     the program died or the text would not grow; each step's outcome goes
     onto `outcomes`."""
-    desktop.xdotool("key", "ctrl+a", "BackSpace")
+    desktop.session.key("ctrl+a", "BackSpace")
     for _ in range(SEED_LINES):
-        desktop.xdotool("type", "--delay", "5", SEED_LINE)
-        desktop.xdotool("key", "Return")
+        desktop.session.type_text(SEED_LINE, delay_ms=5)
+        desktop.session.key("Return")
     seed = SEED_LINES * (len(SEED_LINE) + 1)
     length = editor_length(desktop, outcomes)
     if length != seed:
@@ -276,9 +231,8 @@ def fill_editor(desktop, run, characters, outcomes):
         return None
     tries = 0
     while length < characters:
-        desktop.xdotool("key", "--delay", "0", "ctrl+a", "ctrl+c", "End", "ctrl+v")
-        wait_quiet(run.process.pid)
-        if run.process.poll() is not None:
+        desktop.session.key("ctrl+a", "ctrl+c", "End", "ctrl+v", delay_ms=0)
+        if not wait_quiet(run.process):
             outcomes.append(f"the program died at {length} characters (status {run.process.returncode})")
             return None
         grown = editor_length(desktop, outcomes)
@@ -346,8 +300,8 @@ def start_test(desktop, program, log_file):
         # Tastorun's Start button has the focus: Space starts the clock and
         # moves the focus to the editor. In the bare program the editor has
         # it and takes a space.
-        desktop.xdotool("key", "space")
-        time.sleep(1)
+        desktop.session.key("space")
+        wait_quiet(run.process)
     except BaseException:
         run.stop()
         raise
@@ -367,7 +321,7 @@ def main():
                         help="copies made elsewhere, each timed until the clipboard is empty")
     args = parser.parse_args()
 
-    for tool in ("Xvfb", "openbox", "xdotool", "xclip"):
+    for tool in ("Xvfb", "xauth", "openbox", "xdotool", "xclip", "xprop", "setxkbmap"):
         if shutil.which(tool) is None:
             raise Failure(f"{tool} is not installed (scripts/setup installs it)")
 
@@ -401,7 +355,7 @@ def main():
                         results["startup_cpu_ms"][program.name].append(run.cpu_prompt_ms)
                         results["main_window_ms"][program.name].append(run.main_window_ms())
                         run.answer_prompt()
-                        time.sleep(1)
+                        wait_quiet(run.process)
                         results["rss_started_kb"][program.name].append(rss_kb(run.process.pid))
                     finally:
                         run.stop()

@@ -9,14 +9,13 @@ up to date. Everything is done by keys alone: the name prompt, Start,
 typing, Tab to Finish, the menu through Alt and the arrow keys, the message
 dialogs, and leaving the program.
 
-Usage: test_keyboard_and_screen_reader.py TASTORUN_BINARY SCREENSHOT_FOLDER
-(under with-x-server.sh and dbus-run-session).
+Usage: test_keyboard_and_screen_reader.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
-from tastorun_desktop import (accessible_environment, check, start_accessibility_bus,
-                              wait_accessible)
-from tastorun_e2e import (DEFAULT_NAME, EXIT_TIMEOUT, MAIN_TITLE, check_equal, key, main,
-                          shown_count, type_text)
+from harness import (DEFAULT_NAME, EXIT_TIMEOUT, check, check_equal, key, main, shown_count,
+                     type_text)
+from harness.atspi import accessible_environment, main_frame, wait_accessible
 
 EDITOR = "Текст для набора"
 START, FINISH = "Старт", "Финиш"
@@ -88,12 +87,6 @@ def wait_message(program, dialog_spec, exclude=()):
     return window
 
 
-def main_frame(seen):
-    """The main window's frame once its contents are on the bus."""
-    frame = seen.window("frame", MAIN_TITLE)
-    return frame if frame is not None and frame.find_all("push button") else None
-
-
 def focused_in_main(seen, role, name):
     """The main window is active and the object role/name has the focus."""
     frame = main_frame(seen)
@@ -126,8 +119,7 @@ def check_main_window_at_rest(frame):
 # --- The case -------------------------------------------------------------
 
 def whole_program_from_the_keyboard(context):
-    with accessible_environment():
-        program = context.start()
+    program = context.start(accessible_environment())
 
     # The name prompt comes up with the focus in its field.
     program.dialog("Name")
@@ -237,8 +229,7 @@ MENU_ROUTES = [
 
 
 def menu_commands_from_the_keyboard(context):
-    with accessible_environment():
-        program = context.start()
+    program = context.start(accessible_environment())
     main_window = program.answer_name()
     for keys, item, opened, closing_key in MENU_ROUTES:
         key("alt")
@@ -271,5 +262,4 @@ CASES = [
 ]
 
 if __name__ == "__main__":
-    start_accessibility_bus()
-    main(CASES)
+    main(CASES, accessibility=True)

@@ -6,16 +6,16 @@ the rate already above zero. It is saved as readme.png in the screenshots
 folder, once the screen reader's view confirms that the window shows all
 that; docs/screenshot.png is a copy of a good one.
 
-Usage: test_readme_screenshot.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh and dbus-run-session).
+Usage: test_readme_screenshot.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
 import re
 
-from tastorun_desktop import (accessible_environment, check, frame_rect, save_window_screenshot,
-                              screen_rect, start_accessibility_bus, wait_accessible)
-from tastorun_e2e import MAIN_TITLE, Failure, check_equal, key, main, shown_count, type_text
+from harness import check, check_equal, frame_rect, key, main, screen_rect, shown_count, type_text
+from harness.atspi import accessible_environment, main_frame, wait_accessible
+from harness.images import save_window_screenshot
 
 NAME = "Анна Смирнова"
 LINES = ["Съешь же ещё этих мягких французских булок, да выпей чаю.",
@@ -39,15 +39,8 @@ def figure(frame, caption):
     return values[0]
 
 
-def main_frame(seen):
-    """The main window's frame once its contents are on the bus."""
-    frame = seen.window("frame", MAIN_TITLE)
-    return frame if frame is not None and frame.find_all("push button") else None
-
-
 def readme_screenshot(context):
-    with accessible_environment():
-        program = context.start()
+    program = context.start(accessible_environment())
     window = program.answer_name(NAME)
     key("space")
     text = "\n".join(LINES)
@@ -99,5 +92,4 @@ def readme_screenshot(context):
 CASES = [("README screenshot in the middle of a typing test", readme_screenshot)]
 
 if __name__ == "__main__":
-    start_accessibility_bus()
-    main(CASES)
+    main(CASES, accessibility=True)

@@ -13,8 +13,8 @@ a screen reader or a magnifier is told), the window's own area from the X
 server. A screenshot of the window at each scale goes to the screenshots
 folder.
 
-Usage: test_scaling.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh and dbus-run-session).
+Usage: test_scaling.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import atexit
@@ -22,11 +22,10 @@ import os
 import shutil
 import tempfile
 
-from tastorun_desktop import (Rect, accessible_environment, check, client_rect, frame_rect,
-                              gray_pixels, mean_difference, save_window_screenshot, screen_rect,
-                              shrink, start_accessibility_bus, tool, wait_accessible,
-                              wait_steady)
-from tastorun_e2e import MAIN_TITLE, Failure, check_equal, main
+from harness import (MAIN_TITLE, Failure, Rect, check, check_equal, client_rect, current,
+                     frame_rect, main, screen_rect, wait_steady)
+from harness.atspi import accessible_environment, wait_accessible
+from harness.images import gray_pixels, mean_difference, save_window_screenshot, shrink
 
 CAPTIONS = ["Количество знаков", "Время (сек)", "Результат (зн/мин)"]
 BUTTONS = ["Старт", "Финиш"]
@@ -51,16 +50,6 @@ class Scale:
         self.shot = shot
         self.qt_scale_factor = qt_scale_factor
         self.xft_dpi = xft_dpi
-
-
-def set_x_resources(xft_dpi):
-    """The server's resource database holds Xft.dpi only when asked for;
-    Qt reads it when the program starts."""
-    tool("xrdb", "-remove")
-    if xft_dpi is not None:
-        tool("xrdb", "-merge", input_bytes=f"Xft.dpi: {xft_dpi}\n".encode())
-        listed = tool("xrdb", "-query").stdout.decode()
-        check(f"Xft.dpi:\t{xft_dpi}" in listed, f"xrdb did not take Xft.dpi: {listed!r}")
 
 
 def row_parts(frame):
@@ -114,15 +103,15 @@ REFERENCE = {}
 def run_at(context, scale):
     """Runs the program at scale and checks its row; returns the layout in
     logical pixels, the window's own area included."""
-    set_x_resources(scale.xft_dpi)
-    with accessible_environment(QT_SCALE_FACTOR=scale.qt_scale_factor):
-        program = context.start()
+    # The server's resource database holds Xft.dpi only when asked for.
+    current().set_xft_dpi(scale.xft_dpi)
+    program = context.start(accessible_environment(QT_SCALE_FACTOR=scale.qt_scale_factor))
     try:
         window = program.answer_name()
         rects = measure(program)
         client = client_rect(window)
     finally:
-        set_x_resources(None)
+        current().set_xft_dpi(None)
 
     frame = rects["frame"]
     # Screen pixels per unit of the accessible extents: 1 when they are the
@@ -226,5 +215,6 @@ SCALES = [
 CASES = [(name, scale_case(scale)) for name, scale in SCALES]
 
 if __name__ == "__main__":
-    start_accessibility_bus()
-    main(CASES)
+    # At scale 2 the main window is about 1250x930 screen pixels at 460,310:
+    # a larger screen than the usual one.
+    main(CASES, accessibility=True, screen=(2048, 1536))

@@ -16,7 +16,7 @@ tests/ on PYTHONPATH (see tests/harness).
 import time
 
 from harness import (SELECTIONS, Failure, check, hold_selection, key, main, selection_text,
-                     type_text, wait_until)
+                     type_text)
 
 CLEARED_WITHIN = 0.2  # seconds
 # How long a selection must stay when nothing clears it.
@@ -44,8 +44,7 @@ def check_cleared(selection, text):
               f"the {selection} selection still held {text!r} "
               f"{CLEARED_WITHIN * 1000:.0f} ms after it was set")
         # It must stay empty: nobody owns it, and the holder has been told so.
-        wait_until(f"the holder to lose the {selection} selection", lambda: not owner.holding(),
-                   timeout=2)
+        owner.wait_lost(timeout=2)
         check(selection_text(selection) is None,
               f"the {selection} selection has an owner again: {selection_text(selection)!r}")
         return cleared_at - owner.owned_at

@@ -32,7 +32,8 @@ after the other; TASTORUN_CASE=TEXT runs only the cases whose names contain
 TEXT. A failed case prints its traceback and the output of every program it
 started, and saves a screenshot of the screen as
 SCRIPT-CASE-failure.png in the screenshot folder. Options of main() are
-passed to the session: screen=(width, height). Every process the
+passed to the session: screen=(width, height), accessibility=True (a private
+D-Bus session with the AT-SPI bus; see harness.atspi). Every process the
 harness starts is ended when the script ends, even when it is killed
 outright (harness.processes keeps a watchdog).
 
@@ -70,7 +71,7 @@ check_running(when), wait_exit(timeout, no_window=TITLE) -> status, stop(),
 output(), check_no_sanitizer_report(); windows(title), all_windows(),
 wait_window(title, exclude, timeout), wait_active(window),
 dialog(title, exclude) (up and focused), wait_window_gone(window),
-error_box(), close_error_box(box), dialogs(), check_no_new_dialog(expected=(), period, what) (the
+error_box(), error_box_within(period), close_error_box(box), dialogs(), check_no_new_dialog(expected=(), period, what) (the
 quiet period: nothing else comes up), back_to_main(); the steps:
 name_prompt(), answer_name(name=None), start_test(text), open_from_menu(
 position, title) with MENU_OPTIONS / MENU_ABOUT, open_save_dialog(),
@@ -80,6 +81,13 @@ Timeouts (harness.checks): WINDOW_TIMEOUT for any awaited window or state,
 EXIT_TIMEOUT for the program to end, QUIET_PERIOD for "nothing comes up";
 polls every POLL_INTERVAL. No fixed sleeps where a state can be observed.
 
+What a screen reader sees (harness.atspi): accessible_environment(**vars)
+for context.start(), snapshot(program) -> Snapshot (window(role, name),
+get_window()) of Nodes (find(), find_all(), get(), focused(), states,
+extents, text), wait_accessible(program, description, probe), main_frame().
+Screenshots read back (harness.images): save_window_screenshot(path, rect),
+png_size(), gray_pixels(), mean_difference(), shrink().
+
 The report (harness.report): Report(path) takes a saved report apart
 (raw, first_line, name, text_lines, count, seconds, rate; check_name(),
 check_text()); expected_bytes(), shown_count(), cp1251_line().
@@ -88,7 +96,7 @@ check_text()); expected_bytes(), shown_count(), cp1251_line().
 from . import x11  # noqa: F401  (registers the X11 session kinds)
 from . import wayland  # noqa: F401  (registers the Wayland session kinds)
 from .checks import (EXIT_TIMEOUT, POLL_INTERVAL, QUIET_PERIOD, WINDOW_TIMEOUT, Failure, check,
-                     check_equal, wait_until)
+                     check_equal, wait_steady, wait_until)
 from .geometry import Rect
 from .processes import tool
 from .program import (DEFAULT_NAME, DIALOG_TITLES, MAIN_TITLE, MENU_ABOUT, MENU_OPTIONS,

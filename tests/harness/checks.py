@@ -42,3 +42,18 @@ def wait_until(description, probe, timeout=WINDOW_TIMEOUT, interval=POLL_INTERVA
         if time.monotonic() >= deadline:
             raise Failure(f"timed out after {timeout:g} s waiting for {description}")
         time.sleep(interval)
+
+
+def wait_steady(description, measure, settle=0.3, timeout=WINDOW_TIMEOUT):
+    """Measures until two measurements settle seconds apart agree (the
+    program lays its window out again every 100 ms); returns the last."""
+    previous = [None]
+
+    def probe():
+        value = measure()
+        if value is not None and value == previous[0]:
+            return value
+        previous[0] = value
+        time.sleep(settle)
+        return None
+    return wait_until(description, probe, timeout)

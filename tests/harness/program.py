@@ -144,6 +144,20 @@ class Program:
         another one; returns it once it has the focus."""
         return self.dialog(MAIN_TITLE, exclude=(self.main_window,))
 
+    def error_box_within(self, period=QUIET_PERIOD, what="then"):
+        """Watches for period seconds whether an error box comes up, the
+        program staying alive; returns it once it has the focus, or None."""
+        deadline = time.monotonic() + period
+        while True:
+            self.check_running(what)
+            boxes = [w for w in self.windows(MAIN_TITLE) if w != self.main_window]
+            if boxes:
+                self.wait_active(boxes[0])
+                return boxes[0]
+            if time.monotonic() >= deadline:
+                return None
+            time.sleep(POLL_INTERVAL)
+
     def close_error_box(self, box):
         """Enter on the error box; the program must go on, its main window
         active again."""

@@ -11,11 +11,13 @@ window id as an int); the tests only pass them back to the session.
 """
 
 import os
-import tempfile
+import select
 import subprocess
+import tempfile
+import time
 
 from . import processes
-from .checks import Failure
+from .checks import READINESS_TIMEOUT, Failure, wait_until
 
 KEY_DELAY_MS = 40   # between two keys pressed one after the other
 TYPE_DELAY_MS = 20  # between two typed characters
@@ -50,12 +52,18 @@ class SelectionHolder:
     program that copied something would. owned_at is the time.monotonic()
     at which it took the selection."""
 
+    selection = None
     owned_at = None
 
     def holding(self):
         """Whether it still holds the selection (it lets go once another
         client takes the selection, or the selection is set to no owner)."""
         raise NotImplementedError
+
+    def wait_lost(self, timeout):
+        """Waits until it no longer holds the selection."""
+        wait_until(f"the holder of {self.selection} to lose it", lambda: not self.holding(),
+                   timeout)
 
     def end(self):
         raise NotImplementedError
@@ -65,8 +73,9 @@ class Session:
     """One display server for one test script.
 
     Options: screen=(width, height) of the virtual screen; accessibility=True
-    also starts a private D-Bus session and the AT-SPI bus on it (see
-    start_accessibility()).
+    also starts a private D-Bus session and the AT-SPI bus on it
+    (harness.atspi), so that programs started afterwards can be read as a
+    screen reader reads them.
     """
 
     kind = None
@@ -81,6 +90,18 @@ class Session:
     # --- Start and stop ---------------------------------------------------
 
     def start(self):
+        """Brings the session up: its folder, the server, and with
+        accessibility the AT-SPI bus."""
+        self.make_folder()
+        self.start_server()
+        if self.accessibility:
+            from .atspi import start_accessibility_bus
+            start_accessibility_bus(self)
+
+    def start_server(self):
+        """Starts the display server and whatever runs with it in
+        self.folder, and puts the variables its clients need into
+        os.environ."""
         raise NotImplementedError
 
     def stop(self):
@@ -105,6 +126,7 @@ class Session:
         self.stop()
 
     def make_folder(self):
+        """The session's own folder, removed when the session ends."""
         self.folder = tempfile.mkdtemp(prefix=f"tastorun-{self.kind}-")
         processes.remove_later(self.folder)
         return self.folder
@@ -145,10 +167,37 @@ class Session:
         start the program binary with variables."""
         return [binary], variables
 
-    def start_accessibility(self):
-        """Starts a private D-Bus session and the AT-SPI bus on it; the
-        program's accessibility bridge then reaches it."""
-        raise NotImplementedError(f"no accessibility on {self.kind}")
+    def read_announcement(self, read_end, process, what):
+        """The first line a helper writes to the pipe read_end once it is
+        ready (Xvfb its display number, dbus-daemon its address); fails when
+        it ends first or takes too long."""
+        deadline = time.monotonic() + READINESS_TIMEOUT
+        text = b""
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise self.failure(f"{what} said nothing within {READINESS_TIMEOUT} s")
+            ready, _, _ = select.select([read_end], [], [], left)
+            if ready:
+                chunk = os.read(read_end, 256)
+                if not chunk:
+                    raise self.failure(f"{what} ended (status {process.wait()}) before it "
+                                       "was ready")
+                text += chunk
+        return text.decode().strip()
+
+    def wait_ready(self, what, process, probe):
+        """Polls probe until it returns something true; fails when process
+        ends first or after READINESS_TIMEOUT."""
+        def ready():
+            if process.poll() is not None:
+                raise self.failure(f"{what} ended (status {process.returncode}) before it "
+                                   "was ready")
+            return probe()
+        try:
+            wait_until(what, ready, READINESS_TIMEOUT)
+        except Failure as failure:
+            raise self.failure(str(failure)) from None
 
     # --- Input ------------------------------------------------------------
 

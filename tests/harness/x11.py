@@ -15,12 +15,11 @@ through xclip, the keyboard map and selection owners through libX11 itself
 import ctypes
 import os
 import re
-import select
 import subprocess
 import time
 
 from . import processes
-from .checks import READINESS_TIMEOUT, Failure, check, wait_until
+from .checks import check
 from .geometry import Rect
 from .processes import tool
 from .session import KEY_DELAY_MS, TYPE_DELAY_MS, SelectionHolder, Session, session_kind
@@ -162,8 +161,8 @@ class XclipHolder(SelectionHolder):
 class X11Session(Session):
     """Xvfb, the us,ru keyboard map and openbox."""
 
-    def start(self):
-        folder = self.make_folder()
+    def start_server(self):
+        folder = self.folder
         # A fresh cookie. The server accepts every cookie in its file,
         # whichever display the entry names, so its file is written before
         # the number is known.
@@ -184,14 +183,14 @@ class X11Session(Session):
                          f"{width}x{height}x24", "-nolisten", "tcp", "-auth", server_auth,
                          "-noreset"], pass_fds=(write_end,))
             os.close(write_end)
-            number = self._read_display(read_end, xvfb)
+            number = int(self.read_announcement(read_end, xvfb, "Xvfb"))
         finally:
             os.close(read_end)
 
         os.environ["DISPLAY"] = f":{number}"
         os.environ["XAUTHORITY"] = client_auth
         tool("xauth", "-q", "add", os.environ["DISPLAY"], "MIT-MAGIC-COOKIE-1", cookie)
-        self._wait_ready("Xvfb", xvfb, lambda: tool("xprop", "-root", "_NET_SUPPORTED",
+        self.wait_ready("Xvfb", xvfb, lambda: tool("xprop", "-root", "_NET_SUPPORTED",
                                                     check_status=False).returncode == 0)
 
         # Configuration of its own, so that nobody's settings play a part:
@@ -214,34 +213,8 @@ class X11Session(Session):
     def start_window_manager(self):
         os.environ.pop("SESSION_MANAGER", None)
         openbox = self.start_helper("openbox", ["openbox", "--sm-disable"])
-        self._wait_ready("openbox", openbox, lambda: b"window id" in tool(
+        self.wait_ready("openbox", openbox, lambda: b"window id" in tool(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_status=False).stdout)
-
-    def _read_display(self, read_end, xvfb):
-        deadline = time.monotonic() + READINESS_TIMEOUT
-        text = b""
-        while not text.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise self.failure(f"Xvfb gave no display number within {READINESS_TIMEOUT} s")
-            ready, _, _ = select.select([read_end], [], [], left)
-            if ready:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise self.failure(f"Xvfb ended (status {xvfb.wait()}) before it was ready")
-                text += chunk
-        return int(text)
-
-    def _wait_ready(self, what, process, probe):
-        def ready():
-            if process.poll() is not None:
-                raise self.failure(f"{what} ended (status {process.returncode}) before it "
-                                   "was ready")
-            return probe()
-        try:
-            wait_until(what, ready, READINESS_TIMEOUT)
-        except Failure as failure:
-            raise self.failure(str(failure)) from None
 
     def program_environment(self):
         return {variable: None for variable in NOT_FOR_XCB}
@@ -349,6 +322,16 @@ class X11Session(Session):
             atom = x11.XInternAtom(display, selection.upper().encode(), 0)
             return x11.XGetSelectionOwner(display, atom)
         return _LibX11.call(owner)
+
+    def set_xft_dpi(self, dpi):
+        """Puts Xft.dpi (None: nothing) into the server's resource database,
+        as a desktop does for a high-density screen; Qt reads it when a
+        program starts."""
+        tool("xrdb", "-remove")
+        if dpi is not None:
+            tool("xrdb", "-merge", input_bytes=f"Xft.dpi: {dpi}\n".encode())
+            listed = tool("xrdb", "-query").stdout.decode()
+            check(f"Xft.dpi:\t{dpi}" in listed, f"xrdb did not take Xft.dpi: {listed!r}")
 
     # --- The screen -------------------------------------------------------
 

@@ -16,14 +16,15 @@ box would, which must count as cancelling it, never as its default button:
 
 Each time the program must keep running and the test go on.
 
-Usage: test_alt_f4.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_alt_f4.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
 
-from hostile import (DEFAULT_NAME, MENU_ABOUT, MENU_OPTIONS, check, check_equal, key, main,
-                     type_text, wait_for_file, Report)
+from harness import (DEFAULT_NAME, MENU_ABOUT, MENU_OPTIONS, Report, check, check_equal, key,
+                     type_text, wait_for_file)
+from hostile import main
 
 NAME = "Закрыватель"
 BEFORE = "до"

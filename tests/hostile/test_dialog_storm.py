@@ -11,8 +11,8 @@ the report holds exactly the text typed outside the storm.
 Keys that would answer or close a dialog are left out of the storm: Enter,
 Space, Escape, Y and N (Yes and No), Alt+F4.
 
-Usage: test_dialog_storm.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_dialog_storm.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
@@ -20,8 +20,8 @@ import string
 import time
 from dataclasses import dataclass
 
-from hostile import (DEFAULT_NAME, MENU_ABOUT, MENU_OPTIONS, key, main, seeded_random,
-                     storm_keys, type_text, xdotool)
+from harness import DEFAULT_NAME, MENU_ABOUT, MENU_OPTIONS, key, type_text
+from hostile import main, seeded_random, storm_keys
 
 STORM_SECONDS = 2.0
 BURST = 30  # keys between two looks at the windows
@@ -85,7 +85,7 @@ def storm(program, dialog, rng):
     deadline = time.monotonic() + STORM_SECONDS
     while time.monotonic() < deadline:
         keys = storm_keys(rng, BURST, POOL)
-        xdotool("key", "--delay", "8", *keys)
+        key(*keys, delay_ms=8)
         sent += len(keys)
         program.check_no_new_dialog([dialog], period=0, what=f"after {sent} storm keys")
     # A dialog opened by one of the last keys may take a moment to show.

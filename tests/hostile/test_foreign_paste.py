@@ -1,27 +1,27 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Pasting what another program copied: xclip puts text on CLIPBOARD and on
-PRIMARY while the test runs. The program empties CLIPBOARD, so once xclip
-has lost it (it ends then) Ctrl+V and Shift+Insert must bring nothing into
-the editor, nor into the name prompt's field. PRIMARY stays with xclip, and
-a middle click must still bring nothing into the editor, which takes no
-other program's data. What arrived is read from the saved report.
+"""Pasting what another program copied: another client (on X11, xclip) puts
+text on CLIPBOARD and on PRIMARY while the test runs. The program empties
+CLIPBOARD, so once that client has lost it Ctrl+V and Shift+Insert must
+bring nothing into the editor, nor into the name prompt's field. PRIMARY
+stays with that client, and a middle click must still bring nothing into
+the editor, which takes no other program's data. What arrived is read from the saved report.
 
 A control case copies and pastes inside the editor within a few
 milliseconds; that may beat the emptying or not, so only the report's being
 one of the two possible texts is checked.
 
-Usage: test_foreign_paste.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_foreign_paste.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
-import subprocess
 import time
 from dataclasses import dataclass
 
-from hostile import (Keyboard, Failure, check, check_equal, click, key, main, type_text,
-                     wait_until, xdotool)
+from harness import (Failure, check, check_equal, click, hold_selection, key, selection_owner,
+                     type_text)
+from hostile import main
 
 FOREIGN = {"clipboard": "ЧУЖОЙ-БУФЕР", "primary": "ЧУЖОЕ-ВЫДЕЛЕНИЕ"}
 EMPTIED_WITHIN = 3.0  # seconds; the program empties the clipboard every 0.1 s
@@ -29,58 +29,39 @@ PRIMARY_KEPT_FOR = 1.0  # seconds
 EDITOR_POINT = (300, 200)  # inside the editor, below one line of text
 
 
-class ForeignOwner:
-    """xclip holding text on a selection in the foreground; it ends once
-    another client takes the selection away, or sets it to no owner."""
-
-    def __init__(self, selection, text):
-        self.selection = selection
-        self.process = subprocess.Popen(
-            ["xclip", "-quiet", "-selection", selection, "-i"], stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.process.stdin.write(text.encode())
-        self.process.stdin.close()
-
-    def wait_lost(self):
-        try:
-            wait_until(f"xclip to lose the {self.selection} selection",
-                       lambda: self.process.poll() is not None, EMPTIED_WITHIN)
-        except Failure:
-            self.process.kill()
-            self.process.wait()
-            raise Failure(f"the {self.selection} selection was not emptied within "
-                          f"{EMPTIED_WITHIN:g} s") from None
-        check_equal(Keyboard.selection_owner(self.selection.upper()), 0,
-                    f"the {self.selection} selection's owner once xclip lost it")
-
-    def check_kept(self):
-        check(self.process.poll() is None,
-              f"xclip lost the {self.selection} selection, which should be left alone")
-        check(Keyboard.selection_owner(self.selection.upper()) != 0,
-              f"the {self.selection} selection has no owner")
-
-    def end(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-        self.process.wait(5)
-
-
 class ForeignCopies:
     """Both selections taken by another program: the clipboard is emptied by
-    Tastorun, the primary selection is still xclip's a second later and
-    stays so until the case is over."""
+    Tastorun, the primary selection is still the other program's a second
+    later and stays so until the case is over."""
 
     def __enter__(self):
-        self.clipboard = ForeignOwner("clipboard", FOREIGN["clipboard"])
-        self.primary = ForeignOwner("primary", FOREIGN["primary"])
-        self.clipboard.wait_lost()
-        time.sleep(PRIMARY_KEPT_FOR)
-        self.primary.check_kept()
+        self.holders = {name: hold_selection(name, text) for name, text in FOREIGN.items()}
+        try:
+            self.check_emptied("clipboard")
+            time.sleep(PRIMARY_KEPT_FOR)
+            self.check_kept("primary")
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
+    def check_emptied(self, selection):
+        try:
+            self.holders[selection].wait_lost(EMPTIED_WITHIN)
+        except Failure:
+            raise Failure(f"the {selection} selection was not emptied within "
+                          f"{EMPTIED_WITHIN:g} s") from None
+        check_equal(selection_owner(selection), 0,
+                    f"the {selection} selection's owner once its holder lost it")
+
+    def check_kept(self, selection):
+        check(self.holders[selection].holding(),
+              f"the holder lost the {selection} selection, which should be left alone")
+        check(selection_owner(selection) != 0, f"the {selection} selection has no owner")
+
     def __exit__(self, *exc):
-        self.primary.end()
-        self.clipboard.end()
+        for holder in self.holders.values():
+            holder.end()
 
 
 @dataclass
@@ -121,7 +102,7 @@ def paste_after_foreign_copy(case):
             with ForeignCopies() as copies:
                 case.paste(program)
                 program.check_no_new_dialog([prompt], what=f"after {case.label}")
-                copies.primary.check_kept()
+                copies.check_kept("primary")
             type_text(" Фамилия")
             key("Return")
             program.wait_window_gone(prompt)
@@ -135,7 +116,7 @@ def paste_after_foreign_copy(case):
             with ForeignCopies() as copies:
                 case.paste(program)
                 program.check_no_new_dialog([], what=f"after {case.label}")
-                copies.primary.check_kept()
+                copies.check_kept("primary")
             type_text(" после")
             text = "до после"
         report = program.save_to(os.path.join(context.out, "report.txt"))
@@ -150,7 +131,7 @@ def paste_of_own_copy(context):
     program = context.start()
     program.answer_name("Своё")
     program.start_test("своё")
-    xdotool("key", "--delay", "1", "ctrl+a", "ctrl+c", "End", "ctrl+v")
+    key("ctrl+a", "ctrl+c", "End", "ctrl+v", delay_ms=1)
     key("End")
     type_text("!")
     report = program.save_to(os.path.join(context.out, "report.txt"))

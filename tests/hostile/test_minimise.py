@@ -9,15 +9,17 @@ The window stays minimised for MINIMISED_SECONDS; the report's seconds must
 cover most of that time. A clock that stopped while minimised would show
 only the second or so the window was up.
 
-Usage: test_minimise.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_minimise.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
 import time
 from dataclasses import dataclass
 
-from hostile import active_window, check, main, type_text, wait_until, window_mapped, xdotool
+from harness import (activate, active_window, check, map_window, minimise, type_text, wait_until,
+                     window_mapped)
+from hostile import main
 
 MINIMISED_SECONDS = 5.0
 # Share of the minimised time the clock must show at least: timers on a
@@ -29,12 +31,12 @@ NAME = "Свёрнутый"
 @dataclass
 class Case:
     label: str
-    restore: list  # xdotool arguments, the window id appended
+    restore: object  # function(window)
 
 
 CASES = [
-    Case("restored by activation", ["windowactivate", "--sync"]),
-    Case("restored by mapping", ["windowmap", "--sync"]),
+    Case("restored by activation", activate),
+    Case("restored by mapping", map_window),
 ]
 
 
@@ -45,19 +47,16 @@ def minimise_and_restore(case):
         program.start_test("до")
         started = time.monotonic()
 
-        xdotool("windowminimize", "--sync", str(window))
+        minimise(window)
         wait_until("the main window to be minimised", lambda: not window_mapped(window))
-        minimised = time.monotonic()
         # The whole time away, the program lives and asks nothing.
-        while time.monotonic() - minimised < MINIMISED_SECONDS:
-            program.check_no_new_dialog([], period=0, what="while minimised")
-            time.sleep(0.1)
+        program.check_no_new_dialog([], period=MINIMISED_SECONDS, what="while minimised")
 
-        xdotool(*case.restore, str(window))
+        case.restore(window)
         wait_until("the main window to be back", lambda: window_mapped(window))
         program.check_no_new_dialog([], what="once the main window was back")
         if active_window() != window:
-            xdotool("windowactivate", "--sync", str(window))
+            activate(window)
         program.wait_active(window)
         type_text(" после")
         report = program.save_to(os.path.join(context.out, "report.txt"))

@@ -13,16 +13,15 @@ keys, and what is left must be that end of "<name>.txt". A name with "/"
 may take the dialog anywhere; there Enter is pressed only where that stays
 inside the case's folder, and whatever gets written must be a proper report.
 
-Usage: test_odd_names.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh).
+Usage: test_odd_names.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
-import time
 from dataclasses import dataclass, field
 
-from hostile import (MAIN_TITLE, QUIET_PERIOD, Failure, Report, check, check_equal, key, main,
-                     wait_for_file, wait_until)
+from harness import Failure, Report, check, check_equal, key, wait_for_file, wait_until
+from hostile import main
 
 FIELD_LIMIT = 255  # characters the name prompt keeps
 
@@ -88,17 +87,11 @@ def settle_after_enter(program, dialog):
     except Failure:
         key("Escape")
         program.wait_window_gone(dialog)
-    deadline = time.monotonic() + QUIET_PERIOD
-    while time.monotonic() < deadline:
-        program.check_running("after Enter in the save dialog")
-        errors = [w for w in program.windows(MAIN_TITLE) if w != program.main_window]
-        if errors:
-            print("  an error box came up; acknowledged")
-            program.wait_active(errors[0])
-            key("Return")
-            program.wait_window_gone(errors[0])
-            break
-        time.sleep(0.05)
+    box = program.error_box_within(what="after Enter in the save dialog")
+    if box is not None:
+        print("  an error box came up; acknowledged")
+        key("Return")
+        program.wait_window_gone(box)
     program.back_to_main()
 
 

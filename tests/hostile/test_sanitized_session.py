@@ -11,23 +11,24 @@ with status 0 and its output must hold no sanitizer report: no memory
 error, no leak (only the system libraries' own, listed in the suppressions
 file, are let through) and no undefined behaviour.
 
-Usage: test_sanitized_session.py TASTORUN_BINARY SCREENSHOT_FOLDER (under
-with-x-server.sh), with HOSTILE_LSAN_SUPPRESSIONS naming the suppressions
-file.
+Usage: test_sanitized_session.py [--session KIND] TASTORUN_BINARY
+SCREENSHOT_FOLDER, with tests/ on PYTHONPATH (see tests/harness) and
+TASTORUN_LSAN_SUPPRESSIONS naming the suppressions file.
 """
 
 import os
 
-from hostile import (MAIN_TITLE, MENU_ABOUT, MENU_OPTIONS, Report, check, check_equal, key,
-                     main, type_text, wait_for_file, wait_until)
+from harness import (MENU_ABOUT, MENU_OPTIONS, Report, check, check_equal, key, type_text,
+                     wait_for_file)
+from hostile import main
 
 NAME = "Санитар Zoë"
 
 
 def sanitizer_environment():
-    suppressions = os.environ.get("HOSTILE_LSAN_SUPPRESSIONS", "")
+    suppressions = os.environ.get("TASTORUN_LSAN_SUPPRESSIONS", "")
     check(os.path.isfile(suppressions),
-          f"no LeakSanitizer suppressions file at {suppressions!r} (HOSTILE_LSAN_SUPPRESSIONS)")
+          f"no LeakSanitizer suppressions file at {suppressions!r} (TASTORUN_LSAN_SUPPRESSIONS)")
     os.environ["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0:halt_on_error=1"
     os.environ["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1"
     os.environ["LSAN_OPTIONS"] = f"suppressions={suppressions}:print_suppressions=1"
@@ -62,10 +63,7 @@ def whole_session(context):
     type_text(os.path.join(context.out, "missing", "report.txt"))
     key("Return")
     program.wait_window_gone(dialog)
-    error_box = wait_until("the error box", lambda: [
-        w for w in program.windows(MAIN_TITLE) if w != program.main_window])[0]
-    program.wait_active(error_box)
-    key("Return")
+    program.close_error_box(program.error_box())
     program.back_to_main()
 
     # New: Yes, then Yes to saving, through the file dialog.

@@ -5,7 +5,7 @@ tree of its accessible objects as the AT-SPI registry hands it out, each with
 its role, name, description, states, on-screen extents, text (for objects
 with text), the names of the objects that label it, and its children.
 
-Usage: atspi_snapshot.py PID
+Usage: atspi_snapshot.py PID (the harness runs it: harness.atspi)
 
 Runs under Debian's own Python (/usr/bin/python3), where python3-pyatspi is
 installed. Each call is a fresh process, so nothing is served from a cache
