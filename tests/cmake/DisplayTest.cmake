@@ -128,7 +128,12 @@ function(tastorun_display_test)
         LSAN_OPTIONS=suppressions=${suppressions}:print_suppressions=0
         TASTORUN_LSAN_SUPPRESSIONS=${suppressions}
         ${arg_ENVIRONMENT})
+    # Each runs a display server, a window manager, the program (perhaps
+    # sanitized) and a tool for every key: two processors' worth, so that
+    # ctest -j N does not start more of them than the machine can serve
+    # within the tests' timeouts.
     set_tests_properties(${arg_NAME} PROPERTIES
+        PROCESSORS 2
         TIMEOUT ${arg_TIMEOUT}
         LABELS "display;${arg_LABELS}"
         ENVIRONMENT "${environment}")

@@ -4,7 +4,7 @@
 #                        [INSTALL_NOTE <text>])
 #
 # Finds each tool on PATH, into the cache variable <prefix>_<tool> (as a C
-# identifier: dbus-run-session gives <prefix>_dbus_run_session). When a tool
+# identifier: dbus-send gives <prefix>_dbus_send). When a tool
 # is not found, or EXTRA_MISSING names something a check of the caller's own
 # did not find, a test named <test name> is registered in its place that
 # fails and says which Debian packages to install: the suite is not skipped
