@@ -26,6 +26,7 @@ import time
 from harness import (Failure, check, check_equal, client_rect, current, hold_selection, key,
                      main, selection_owner, selection_text, type_text, wait_until)
 from harness import processes
+from harness.processes import cpu_seconds
 
 PASTE_AFTER = 0.010  # seconds from another program's copy to a paste
 COPY_ROUNDS = 20
@@ -35,7 +36,6 @@ COPY_GAP = 0.15
 FIGHT_SECONDS = 5.0
 CPU_BOUND_PERCENT = 2.0
 TICK = 0.1           # the program's timer period, seconds
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 FOREIGN_TEXT = "ЧУЖОЙ-ТЕКСТ"
 
 
@@ -43,24 +43,6 @@ def helper(variable):
     path = os.environ.get(variable)
     check(path and os.access(path, os.X_OK), f"{variable} names no program: {path!r}")
     return path
-
-
-def cpu_seconds(pid):
-    """(utime + stime of the whole process from stat, the run time of all its
-    threads from schedstat), in seconds. stat counts whole clock ticks, which
-    is enough for the bound; schedstat is exact to the nanosecond and gives
-    the figure."""
-    with open(f"/proc/{pid}/stat") as stat:
-        # The command name may hold spaces; the fields after it don't.
-        fields = stat.read().rsplit(")", 1)[1].split()
-    run_ns = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
-                run_ns += int(schedstat.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass  # a thread that ended meanwhile
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS, run_ns / 1e9
 
 
 def copy_gone_before_paste(context):

@@ -109,6 +109,26 @@ def remove_now(folder):
     _tell(f"-dir {folder}")
 
 
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """(utime + stime of the whole process from stat, the run time of all its
+    threads from schedstat), in seconds. stat counts whole clock ticks;
+    schedstat is exact to the nanosecond."""
+    with open(f"/proc/{pid}/stat") as stat:
+        # The command name may hold spaces; the fields after it don't.
+        fields = stat.read().rsplit(")", 1)[1].split()
+    run_ns = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                run_ns += int(schedstat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS, run_ns / 1e9
+
+
 def tool(*args, check_status=True, timeout=TOOL_TIMEOUT, input_bytes=None, env=None):
     """Runs a command line tool and returns its CompletedProcess (bytes)."""
     result = subprocess.run(list(args), input=input_bytes, env=env,
