@@ -49,8 +49,12 @@ Session kinds (harness.session.Session, one subclass a kind)
   screenshots and no pointer.
 - "kwin": KWin's virtual backend (data-control), windows from the
   accessibility tree, no keys, no screenshots.
-A kind implements start()/stop(), program_environment() and the methods
-below; harness.x11 has the X11 ones. program_command() and
+A kind implements start_server() (Session.start() makes the session's
+folder, calls it, then starts the AT-SPI bus when asked; a kind may
+override start() itself), program_environment() and the methods below;
+stop() ends every helper started with start_helper(); read_announcement()
+and wait_ready() wait for a helper to come up. harness.x11 has the X11
+kinds. program_command() and
 prepare_case_folder() let a kind start the program another way: the
 Wayland kinds run it, when run as root, as an unprivileged user from a copy
 of the binary. current() is the running session.
@@ -59,7 +63,7 @@ Shortcuts to the current session: key(*keys, delay_ms=40) (xdotool's key
 names), type_text(text, delay_ms=20), click(window, (x, y), button=1),
 active_window(), activate(window), selection_text(selection),
 hold_selection(selection, text) -> SelectionHolder (holding(), owned_at,
-end()), selection_owner(selection) (0 for none), frame_rect(window),
+wait_lost(timeout), end()), selection_owner(selection) (0 for none), frame_rect(window),
 client_rect(window), screen_rect() (Rect), transient_for(window),
 stacking_order(), window_mapped(window), minimise(window), map_window().
 Selections are "clipboard" and "primary".

@@ -30,7 +30,7 @@ import threading
 import time
 
 from . import processes
-from .checks import READINESS_TIMEOUT, Failure, check, wait_until
+from .checks import check, wait_until
 from .geometry import Rect
 from .processes import tool
 from .session import KEY_DELAY_MS, TYPE_DELAY_MS, SelectionHolder, Session, session_kind
@@ -157,17 +157,6 @@ class WaylandSession(Session):
     def wait_socket(self, process):
         socket = os.path.join(self.runtime, self.socket_name)
         self.wait_ready("the compositor's socket", process, lambda: os.path.exists(socket))
-
-    def wait_ready(self, what, process, probe):
-        def ready():
-            if process.poll() is not None:
-                raise self.failure(f"{what}: the compositor ended (status {process.returncode}) "
-                                   "before it was ready")
-            return probe()
-        try:
-            wait_until(what, ready, READINESS_TIMEOUT)
-        except Failure as failure:
-            raise self.failure(str(failure)) from None
 
     # --- The program ------------------------------------------------------
 
