@@ -33,7 +33,8 @@ SCALE_VARIABLES = ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN
 
 # --- The accessibility bus ------------------------------------------------
 
-def _bus_name_owned(name):
+def bus_name_owned(name):
+    """Whether a client on the session bus holds the well-known name."""
     result = tool("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                   "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
                   f"string:{name}", check_status=False)
@@ -57,7 +58,7 @@ def start_accessibility_bus(session):
         os.close(read_end)
     launcher = session.start_helper("at-spi-bus", [BUS_LAUNCHER, "--launch-immediately"])
     session.wait_ready("the AT-SPI bus launcher", launcher,
-                       lambda: _bus_name_owned("org.a11y.Bus"))
+                       lambda: bus_name_owned("org.a11y.Bus"))
 
 
 def accessible_environment(**variables):

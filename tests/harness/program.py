@@ -18,8 +18,9 @@ from .report import Report
 MAIN_TITLE = "Tastorun"
 DEFAULT_NAME = "Иван Петров"
 # Titles of every window the program opens besides its main window; an
-# error box carries the program's title.
-DIALOG_TITLES = ("Name", "Confirm", "Warning", "Save ...", "Настройка")
+# error box carries the program's title. Qt's file dialog asks "Delete"
+# before it deletes a file chosen in its list.
+DIALOG_TITLES = ("Name", "Confirm", "Warning", "Save ...", "Настройка", "Delete")
 SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 # Where the menu bar's entries without a shortcut sit, in the main window's

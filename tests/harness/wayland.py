@@ -30,15 +30,14 @@ import threading
 import time
 
 from . import processes
-from .checks import check, wait_until
+from .atspi import ATSPI_PYTHON as HELPER_PYTHON
+from .atspi import bus_name_owned, start_accessibility_bus
+from .checks import Failure, check, wait_until
 from .geometry import Rect
 from .processes import tool
 from .session import KEY_DELAY_MS, TYPE_DELAY_MS, SelectionHolder, Session, session_kind
 
 UNPRIVILEGED = 65534  # nobody, nogroup
-# Debian's Python, which has python3-gi, and the accessibility bus launcher.
-HELPER_PYTHON = os.environ.get("TASTORUN_ATSPI_PYTHON", "/usr/bin/python3")
-ATSPI_BUS_LAUNCHER = os.environ.get("TASTORUN_ATSPI_BUS_LAUNCHER", "/usr/libexec/at-spi-bus-launcher")
 # What the program must not take from the test's own environment.
 NOT_FOR_WAYLAND = ("DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
                    "DBUS_SESSION_BUS_ADDRESS", "SWAYSOCK", "WAYLAND_SOCKET")
@@ -403,14 +402,6 @@ class AccessibleSession(WaylandSession):
 
     unprivileged_user = False
 
-    def start_bus(self):
-        bus = self.start_helper("dbus", ["dbus-daemon", "--session", "--nofork",
-                                         f"--address=unix:path={self.runtime}/bus"])
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={self.runtime}/bus"
-        self.wait_ready("the D-Bus session", bus, lambda: os.path.exists(f"{self.runtime}/bus"))
-        launcher = self.start_helper("at-spi", [ATSPI_BUS_LAUNCHER, "--launch-immediately"])
-        self.wait_ready("the accessibility bus", launcher, lambda: _bus_name_owned("org.a11y.Bus"))
-
     def start_compositor_helper(self, *options):
         log_path = os.path.join(self.folder, "compositor-helper.log")
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "compositor_helper.py")
@@ -476,7 +467,7 @@ class MutterSession(AccessibleSession):
 
     def start(self):
         self.make_runtime()
-        self.start_bus()
+        start_accessibility_bus(self)
         width, height = self.screen
         # Its settings go into the session's folder, not the user's.
         mutter = self.start_helper("mutter", [
@@ -484,7 +475,7 @@ class MutterSession(AccessibleSession):
             "--virtual-monitor", f"{width}x{height}"], env={**os.environ, "HOME": self.runtime})
         self.wait_socket(mutter)
         self.wait_ready("mutter's remote desktop", mutter,
-                        lambda: _bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
+                        lambda: bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
         self.start_compositor_helper("--keys")
         # The seat gets its keyboard with the first key.
         self.key("Shift_L")
@@ -526,7 +517,7 @@ class KwinSession(AccessibleSession):
 
     def start(self):
         self.make_runtime()
-        self.start_bus()
+        start_accessibility_bus(self)
         kwin = os.path.join(self.folder, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", kwin)
         width, height = self.screen
@@ -543,9 +534,3 @@ class KwinSession(AccessibleSession):
     def type_text(self, text, delay_ms=TYPE_DELAY_MS):
         raise Failure("no keys on kwin: it has no virtual keyboard")
 
-
-def _bus_name_owned(name):
-    result = tool("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                  "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                  f"string:{name}", check_status=False)
-    return result.returncode == 0 and b"boolean true" in result.stdout

@@ -9,7 +9,13 @@ closed with Escape the program must work as before: the test goes on and
 the report holds exactly the text typed outside the storm.
 
 Keys that would answer or close a dialog are left out of the storm: Enter,
-Space, Escape, Y and N (Yes and No), Alt+F4.
+Space, Escape, Y and N (Yes and No), Alt+F4. In the save dialog Delete is
+left out too: on a file or folder chosen in the dialog's list it asks
+whether to delete it (Qt's file dialog does), a question the storm must
+neither open nor answer. And the storm may leave the keyboard focus on the
+save dialog's current view button (Detail View), which Qt's file dialog
+holds down: Escape there only lets the button up, so the save dialog is
+given a second Escape when the first leaves it open.
 
 Usage: test_dialog_storm.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
 tests/ on PYTHONPATH (see tests/harness).
@@ -18,13 +24,15 @@ tests/ on PYTHONPATH (see tests/harness).
 import os
 import string
 import time
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
-from harness import DEFAULT_NAME, MENU_ABOUT, MENU_OPTIONS, key, type_text
+from harness import (DEFAULT_NAME, MENU_ABOUT, MENU_OPTIONS, WINDOW_TIMEOUT, Failure, key,
+                     type_text)
 from hostile import main, seeded_random, storm_keys
 
 STORM_SECONDS = 2.0
 BURST = 30  # keys between two looks at the windows
+ESCAPE_TIMEOUT = 3.0  # seconds a dialog may take to close before Escape is pressed again
 
 LETTERS = [c for c in string.ascii_lowercase + string.digits if c not in "yn"]
 POOL = (LETTERS * 3
@@ -45,6 +53,9 @@ class Case:
     # cancelled save leaves the test finished).
     typing_goes_on: bool = True
     name: str = NAME
+    pool: list = field(default_factory=lambda: POOL)
+    # How many Escapes may be needed to close the dialog.
+    escapes: int = 1
 
 
 def exit_question(program):
@@ -74,17 +85,19 @@ CASES = [
     Case("Exit's first question", exit_question),
     Case("New's first question", new_question),
     Case("the Options prompt", options_prompt),
-    Case("the save dialog", save_dialog, typing_goes_on=False),
+    Case("the save dialog", save_dialog, typing_goes_on=False,
+         pool=[k for k in POOL if k != "Delete"], escapes=2),
 ]
 
 
-def storm(program, dialog, rng):
-    """Sends random keys for STORM_SECONDS to the focused dialog, checking
-    between bursts that the program lives and shows only that dialog."""
+def storm(program, dialog, rng, pool=POOL):
+    """Sends random keys from pool for STORM_SECONDS to the focused dialog,
+    checking between bursts that the program lives and shows only that
+    dialog."""
     sent = 0
     deadline = time.monotonic() + STORM_SECONDS
     while time.monotonic() < deadline:
-        keys = storm_keys(rng, BURST, POOL)
+        keys = storm_keys(rng, BURST, pool)
         key(*keys, delay_ms=8)
         sent += len(keys)
         program.check_no_new_dialog([dialog], period=0, what=f"after {sent} storm keys")
@@ -93,9 +106,17 @@ def storm(program, dialog, rng):
     print(f"  {sent} keys sent")
 
 
-def close_with_escape(program, dialog):
-    key("Escape")
-    program.wait_window_gone(dialog)
+def close_with_escape(program, dialog, escapes=1):
+    for escape in range(1, escapes + 1):
+        key("Escape")
+        try:
+            program.wait_window_gone(dialog, timeout=ESCAPE_TIMEOUT if escape < escapes
+                                     else WINDOW_TIMEOUT)
+            break
+        except Failure:
+            if escape == escapes:
+                raise
+            print("  the dialog stayed open after Escape; Escape again")
     program.check_no_new_dialog([], what="after Escape closed the dialog")
     program.back_to_main()
 
@@ -107,8 +128,8 @@ def storm_in_dialog(case):
         program.answer_name(case.name)
         program.start_test(BEFORE)
         dialog = case.open_dialog(program)
-        storm(program, dialog, rng)
-        close_with_escape(program, dialog)
+        storm(program, dialog, rng, case.pool)
+        close_with_escape(program, dialog, case.escapes)
 
         if case.typing_goes_on:
             type_text(AFTER)
