@@ -54,17 +54,18 @@ folder, calls it, then starts the AT-SPI bus when asked; a kind may
 override start() itself), program_environment() and the methods below;
 stop() ends every helper started with start_helper(); read_announcement()
 and wait_ready() wait for a helper to come up. harness.x11 has the X11
-kinds. program_command() and
-prepare_case_folder() let a kind start the program another way: the
-Wayland kinds run it, when run as root, as an unprivileged user from a copy
-of the binary. current() is the running session.
+kinds. program_command() and prepare_case_folder() let a kind start the
+program another way: the Wayland kinds run it, when run as root, as an
+unprivileged user from a copy of the binary. current() is the running
+session.
 
 Shortcuts to the current session: key(*keys, delay_ms=40) (xdotool's key
 names), type_text(text, delay_ms=20), click(window, (x, y), button=1),
 active_window(), activate(window), selection_text(selection),
 hold_selection(selection, text) -> SelectionHolder (holding(), owned_at,
-wait_lost(timeout), end()), selection_owner(selection) (0 for none), frame_rect(window),
-client_rect(window), screen_rect() (Rect), transient_for(window),
+wait_lost(timeout), end()), selection_owner(selection) (0 for none),
+frame_rect(window), client_rect(window), screen_rect() (Rect),
+transient_for(window),
 stacking_order(), window_mapped(window), minimise(window), map_window().
 Selections are "clipboard" and "primary".
 
@@ -75,8 +76,9 @@ check_running(when), wait_exit(timeout, no_window=TITLE) -> status, stop(),
 output(), check_no_sanitizer_report(); windows(title), all_windows(),
 wait_window(title, exclude, timeout), wait_active(window),
 dialog(title, exclude) (up and focused), wait_window_gone(window),
-error_box(), error_box_within(period), close_error_box(box), dialogs(), check_no_new_dialog(expected=(), period, what) (the
-quiet period: nothing else comes up), back_to_main(); the steps:
+error_box(), error_box_within(period), close_error_box(box), dialogs(),
+check_no_new_dialog(expected=(), period, what) (the quiet period: nothing
+else comes up), back_to_main(); the steps:
 name_prompt(), answer_name(name=None), start_test(text), open_from_menu(
 position, title) with MENU_OPTIONS / MENU_ABOUT, open_save_dialog(),
 save_as(path) -> dialog, save_to(path) -> Report, exit_via_menu().

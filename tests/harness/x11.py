@@ -245,7 +245,9 @@ class X11Session(Session):
 
     def window_title(self, window):
         result = self.xdotool("getwindowname", str(window), check_status=False)
-        return result.stdout.decode(errors="replace").rstrip("\n") if result.returncode == 0 else None
+        if result.returncode != 0:
+            return None
+        return result.stdout.decode(errors="replace").rstrip("\n")
 
     def window_pid(self, window):
         result = self.xdotool("getwindowpid", str(window), check_status=False)
