@@ -35,12 +35,7 @@ def whole_session(context):
     first.check_text("раз")
 
     # New, Yes, No: back to Ready with Start focused, so Space starts again.
-    key("ctrl+n")
-    question = program.dialog("Confirm")
-    key("y")
-    program.dialog("Confirm", exclude=(question,))
-    key("n")
-    program.back_to_main()
+    program.new_without_saving()
     program.start_test("два")
     second = program.save_to(context.path("second.txt"))
     second.check_text("два")

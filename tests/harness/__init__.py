@@ -81,7 +81,8 @@ check_no_new_dialog(expected=(), period, what) (the quiet period: nothing
 else comes up), back_to_main(); the steps:
 name_prompt(), answer_name(name=None), start_test(text), open_from_menu(
 position, title) with MENU_OPTIONS / MENU_ABOUT, open_save_dialog(),
-save_as(path) -> dialog, save_to(path) -> Report, exit_via_menu().
+save_as(path) -> dialog, save_to(path) -> Report, ask_new() -> the save
+question, new_without_saving(), exit_via_menu().
 
 Timeouts (harness.checks): WINDOW_TIMEOUT for any awaited window or state,
 EXIT_TIMEOUT for the program to end, QUIET_PERIOD for "nothing comes up";

@@ -248,6 +248,20 @@ class Program:
         self.back_to_main()
         return Report(path)
 
+    def ask_new(self):
+        """Ctrl+N and Yes to starting over; returns the question that
+        follows, whether to save the text, once it has the focus."""
+        self.session.key("ctrl+n")
+        first = self.dialog("Confirm")
+        self.session.key("y")
+        return self.dialog("Confirm", exclude=(first,))
+
+    def new_without_saving(self):
+        """Ctrl+N, Yes, No to saving: back at the main window for a new test."""
+        self.ask_new()
+        self.session.key("n")
+        self.back_to_main()
+
     def exit_via_menu(self):
         """Ctrl+X, OK, No to saving: the program must end with status 0 and
         without a sanitizer report."""

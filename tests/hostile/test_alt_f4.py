@@ -74,10 +74,7 @@ def first_question(shortcut):
 
 def new_second_question(context):
     program = started(context)
-    key("ctrl+n")
-    first = program.dialog("Confirm")
-    key("y")
-    second = program.dialog("Confirm", exclude=(first,))
+    second = program.ask_new()
     before = context.files()
     close_by_window_manager(program, second, "New's second question")
     check_equal(context.files() - before, set(), "files written")

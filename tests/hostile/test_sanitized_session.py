@@ -67,10 +67,7 @@ def whole_session(context):
     program.back_to_main()
 
     # New: Yes, then Yes to saving, through the file dialog.
-    key("ctrl+n")
-    question = program.dialog("Confirm")
-    key("y")
-    program.dialog("Confirm", exclude=(question,))
+    program.ask_new()
     key("y")
     dialog = program.dialog("Save ...")
     key("ctrl+a")
@@ -83,12 +80,7 @@ def whole_session(context):
     Report(second_path).check_text("Съешь же ещё этих мягких 𝄞 булок\nвторая строка")
 
     # New again: Yes, then No to saving.
-    key("ctrl+n")
-    question = program.dialog("Confirm")
-    key("y")
-    program.dialog("Confirm", exclude=(question,))
-    key("n")
-    program.back_to_main()
+    program.new_without_saving()
 
     folder = os.path.join(context.tree, "chosen")
     os.makedirs(folder)
