@@ -12,8 +12,9 @@
 # With CI=true and running as root the .deb is installed with apt-get, checked
 # and purged again; otherwise it is only unpacked with dpkg-deb -x.
 #
-# If TASTORUN_E2E_START is set, it is run as "$TASTORUN_E2E_START" BINARY to
-# start the program and wait for its window (see start_and_wait_for_prompt).
+# If TASTORUN_INSTALLED_PROGRAM_CHECK names a script of the display-server
+# harness (tests/harness, with tests/ on PYTHONPATH), the installed program
+# is started with it on a virtual X server of its own.
 #
 # Needs: cmake/cpack, desktop-file-validate (desktop-file-utils),
 # appstreamcli (appstream), dpkg-deb and dpkg-shlibdeps (dpkg-dev).
@@ -59,16 +60,22 @@ run_logged() {
     "$@" >"$log" 2>&1
 }
 
-# Hook for starting the program under a (virtual) X server and waiting until
-# its window is ready. A no-op unless TASTORUN_E2E_START names a command,
-# which is then run with the binary as its only argument.
+# Starts the installed program on a virtual X server, where the check is
+# set up, and has it ask for the name and leave.
 start_and_wait_for_prompt() {
     local binary=$1
-    if [[ -z ${TASTORUN_E2E_START:-} ]]; then
-        printf 'SKIP: start %s (TASTORUN_E2E_START is not set)\n' "$binary"
+    if [[ -z ${TASTORUN_INSTALLED_PROGRAM_CHECK:-} ]]; then
+        printf 'SKIP: start %s (TASTORUN_INSTALLED_PROGRAM_CHECK is not set)\n' "$binary"
         return 0
     fi
-    check "program starts: $TASTORUN_E2E_START $binary" "$TASTORUN_E2E_START" "$binary"
+    mkdir -p "$logs/screenshots"
+    if run_logged "$logs/program-starts.log" python3 "$TASTORUN_INSTALLED_PROGRAM_CHECK" \
+            --session x11 "$binary" "$logs/screenshots"; then
+        pass "$binary starts, asks the name and leaves"
+    else
+        fail "$binary starts, asks the name and leaves"
+        tail -n 40 "$logs/program-starts.log"
+    fi
 }
 
 # png_has_size FILE WIDTH HEIGHT: the PNG signature and IHDR size match.

@@ -46,7 +46,7 @@ set(TASTORUN_SESSION_TOOLS_x11-bare
     python3:python3)
 
 # Sets <out> TRUE when the session kind's tools are all there. Looks once.
-function(_tastorun_session_ready kind out)
+function(tastorun_display_session_ready kind out)
     get_property(checked GLOBAL PROPERTY TASTORUN_SESSION_CHECKED_${kind} SET)
     if(NOT checked)
         if(NOT DEFINED TASTORUN_SESSION_TOOLS_${kind})
@@ -104,7 +104,7 @@ function(tastorun_display_test)
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 120)
     endif()
-    _tastorun_session_ready(${arg_SESSION} ready)
+    tastorun_display_session_ready(${arg_SESSION} ready)
     if(NOT ready)
         return()
     endif()
