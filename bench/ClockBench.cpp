@@ -52,22 +52,15 @@ std::string checkClock(TForm1& form)
     return {};
 }
 
-// Timer1's tick with the clock running and nothing else changing. The clock
-// changes its figure every tenth tick; the repaints that asks for happen
-// outside the measurement, every thousand ticks.
-void tickUnchanged(benchmark::State& state)
+// Runs tick once an iteration and returns how many ran. The clock changes
+// its figure every tenth tick; the repaints that asks for happen outside the
+// measurement, every thousand ticks, and once at the end.
+template <class Tick>
+std::int64_t runTicks(benchmark::State& state, Tick tick)
 {
-    bench::MainWindow& window = bench::MainWindow::get();
-    if (const std::string error = window.start(); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    window.setText(bench::kilobyte);
-    TForm1& form = window.form();
-    const std::int32_t secondsBefore = ElapsedSeconds;
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        form.Timer1.fire();
+        tick();
         if (++ticks % 1000 == 0) {
             state.PauseTiming();
             bench::settle();
@@ -75,6 +68,19 @@ void tickUnchanged(benchmark::State& state)
         }
     }
     bench::settle();
+    return ticks;
+}
+
+// Timer1's tick with the clock running and nothing else changing.
+void tickUnchanged(benchmark::State& state)
+{
+    bench::MainWindow& window = bench::MainWindow::get();
+    TForm1* started = window.startWith(state, bench::kilobyte);
+    if (started == nullptr)
+        return;
+    TForm1& form = *started;
+    const std::int32_t secondsBefore = ElapsedSeconds;
+    const std::int64_t ticks = runTicks(state, [&form] { form.Timer1.fire(); });
     std::string error = checkClock(form);
     if (error.empty() && ElapsedSeconds - secondsBefore < ticks / 10 - 1)
         error = "the clock did not advance";
@@ -89,28 +95,19 @@ void tickUnchanged(benchmark::State& state)
 void tickFromTimeout(benchmark::State& state)
 {
     bench::MainWindow& window = bench::MainWindow::get();
-    if (const std::string error = window.start(); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    TForm1* started = window.startWith(state, bench::kilobyte);
+    if (started == nullptr)
         return;
-    }
-    window.setText(bench::kilobyte);
-    TForm1& form = window.form();
+    TForm1& form = *started;
     // Starts the timer's count afresh; driven by hand, no Qt timer runs.
     form.Timer1.define(100, true);
     Clock::time_point at = Clock::now();
     const std::int32_t secondsBefore = ElapsedSeconds;
-    std::int64_t ticks = 0;
-    for (auto _ : state) {
+    const std::int64_t ticks = runTicks(state, [&form, &at] {
         benchmark::DoNotOptimize(Clock::now());
         at += std::chrono::milliseconds(100);
         form.Timer1.catchUp(at);
-        if (++ticks % 1000 == 0) {
-            state.PauseTiming();
-            bench::settle();
-            state.ResumeTiming();
-        }
-    }
-    bench::settle();
+    });
     std::string error = checkClock(form);
     // One handler call a timeout: the clock moves a second every ten.
     const std::int64_t seconds = ElapsedSeconds - secondsBefore;
@@ -156,12 +153,10 @@ void qtimerEmptySlot(benchmark::State& state)
 void tickAfterResize(benchmark::State& state, bool resize)
 {
     bench::MainWindow& window = bench::MainWindow::get();
-    if (const std::string error = window.start(); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    TForm1* started = window.startWith(state, bench::kilobyte);
+    if (started == nullptr)
         return;
-    }
-    window.setText(bench::kilobyte);
-    TForm1& form = window.form();
+    TForm1& form = *started;
     QMainWindow* qtWindow = platform::windowOf(form);
     const QSize original = qtWindow->size();
     const QSize sizes[] = {original, original + QSize(160, 120)};

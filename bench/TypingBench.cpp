@@ -40,12 +40,10 @@ enum class Handler { Program, WholeText };
 void keyPress(benchmark::State& state, Handler handler)
 {
     bench::MainWindow& window = bench::MainWindow::get();
-    if (const std::string error = window.start(); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    TForm1* started = window.startWith(state, state.range(0));
+    if (started == nullptr)
         return;
-    }
-    window.setText(state.range(0));
-    TForm1& form = window.form();
+    TForm1& form = *started;
     const platform::EditorWidget& editor = window.editor();
     form.Label1.setCaption("0");
 
@@ -75,11 +73,8 @@ enum class Editor {
 void keystroke(benchmark::State& state, Editor which, bench::Shape shape)
 {
     bench::MainWindow& window = bench::MainWindow::get();
-    if (const std::string error = window.start(); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    if (window.startWith(state, state.range(0), shape) == nullptr)
         return;
-    }
-    window.setText(state.range(0), shape);
     platform::EditorWidget& programEditor = window.editor();
     QPlainTextEdit* target = &programEditor;
     std::function<void()> handler;

@@ -31,18 +31,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from harness import session as sessions  # noqa: E402
 from harness.checks import Failure  # noqa: E402
+from harness.processes import cpu_seconds  # noqa: E402
 from harness.program import Context  # noqa: E402
 
 
 def log(message):
     print(f"wayland_bench: {message}", file=sys.stderr, flush=True)
-
-
-def cpu_seconds(pid):
-    """The process's CPU time so far, from the scheduler's own account (in
-    nanoseconds, where /proc/PID/stat counts whole clock ticks)."""
-    with open(f"/proc/{pid}/schedstat") as schedstat:
-        return int(schedstat.read().split()[0]) / 1e9
 
 
 def start(session, binary, main_title, workdir, name):
@@ -114,9 +108,12 @@ def main():
 
 
 def idle_cpu(pid, seconds):
-    before, started = cpu_seconds(pid), time.monotonic()
+    """CPU of every thread of the process over seconds, in percent of a core,
+    from the scheduler's own account (exact to the nanosecond, where
+    /proc/PID/stat counts whole clock ticks)."""
+    before, started = cpu_seconds(pid)[1], time.monotonic()
     time.sleep(seconds)
-    return (cpu_seconds(pid) - before) / (time.monotonic() - started) * 100
+    return (cpu_seconds(pid)[1] - before) / (time.monotonic() - started) * 100
 
 
 if __name__ == "__main__":

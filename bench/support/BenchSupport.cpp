@@ -208,6 +208,16 @@ platform::EditorWidget& MainWindow::editor()
     return *static_cast<platform::EditorWidget*>(platform::widgetOf(form_->RichEdit1));
 }
 
+TForm1* MainWindow::startWith(benchmark::State& state, qsizetype characters, Shape shape)
+{
+    if (const std::string error = start(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    setText(characters, shape);
+    return form_.get();
+}
+
 std::string MainWindow::start(std::int32_t seconds)
 {
     useProgramEditor();

@@ -92,6 +92,11 @@ public:
     // Returns an error text, empty when all is in place.
     std::string start(std::int32_t seconds = 60);
 
+    // start() and then setText(): the form of a test under way with that
+    // text, or null once the error is reported to the benchmark's state.
+    TForm1* startWith(benchmark::State& state, qsizetype characters,
+                      Shape shape = Shape::Paragraphs);
+
     // The editor holding exactly sampleText(characters, shape), the caret
     // at the end. Replaces the text only when it is not already that.
     void setText(qsizetype characters, Shape shape = Shape::Paragraphs);
