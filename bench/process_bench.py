@@ -64,8 +64,9 @@ class Desktop:
     tests/harness), started here and stopped at the end, with the window
     probe that timestamps windows as the X server maps them."""
 
-    def __init__(self, probe, workdir):
+    def __init__(self, probe, keeper, workdir):
         self.probe = probe
+        self.keeper = keeper
         self.workdir = workdir
         self.session = sessions.create("x11")
         try:
@@ -248,9 +249,10 @@ def fill_editor(desktop, run, characters, outcomes):
 
 
 def clipboard_manager_fight(desktop, pid, seconds):
-    """The program's CPU while the probe takes the clipboard back the moment
-    it is emptied, as a stubborn clipboard manager would, over `seconds`."""
-    keeper = subprocess.Popen([desktop.probe, "keep-clipboard", str(seconds + 1)], env=desktop.env,
+    """The program's CPU while the clipboard keeper (tools/) takes the
+    clipboard back the moment it is emptied, as a stubborn clipboard manager
+    would, over `seconds`."""
+    keeper = subprocess.Popen([desktop.keeper, str(seconds + 1)], env=desktop.env,
                               stdout=subprocess.PIPE, text=True)
     try:
         if keeper.stdout.readline().strip() != "owned":
@@ -313,6 +315,7 @@ def main():
     parser.add_argument("--tastorun", required=True)
     parser.add_argument("--bare", required=True)
     parser.add_argument("--probe", required=True, help="tastorun_bench_x11")
+    parser.add_argument("--keeper", required=True, help="tastorun_clipboard_keeper (tools/)")
     parser.add_argument("--out", required=True, help="where the JSON figures go")
     parser.add_argument("--runs", type=int, default=10, help="start-ups of each program")
     parser.add_argument("--cpu-seconds", type=float, default=10)
@@ -336,7 +339,7 @@ def main():
             results[key][program.name] = []
 
     workdir = tempfile.mkdtemp(prefix="tastorun-process-bench-")
-    desktop = Desktop(os.path.abspath(args.probe), workdir)
+    desktop = Desktop(os.path.abspath(args.probe), os.path.abspath(args.keeper), workdir)
     try:
         with open(os.path.join(workdir, "programs.log"), "w") as program_log:
             # A run of each first, unmeasured, so that both start from a warm

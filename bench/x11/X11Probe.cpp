@@ -8,11 +8,6 @@
 //                                 soon as a viewable window titled TITLE is
 //                                 there; with a third argument "gone", waits
 //                                 until there is none
-//   keep-clipboard SECONDS        a clipboard manager at its most stubborn:
-//                                 owns CLIPBOARD, prints "owned", takes it
-//                                 back the moment it loses it, and prints
-//                                 "lost N" after SECONDS; requests for the
-//                                 text are refused
 //   copy-to-empty ROUNDS          in each round takes CLIPBOARD as another
 //                                 program's copy would and prints
 //                                 "immediate <ms>" once a program has emptied
@@ -32,7 +27,6 @@
 #include <poll.h>
 #include <time.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -225,55 +219,6 @@ int waitForWindow(const Display& x, const std::string& title, double seconds, bo
     return 0;
 }
 
-int keepClipboard(const Display& x, double seconds)
-{
-    const xcb_atom_t clipboard = x.atom("CLIPBOARD");
-    const xcb_window_t window = xcb_generate_id(x.c());
-    xcb_create_window(x.c(), XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(x.c(), window, clipboard, XCB_CURRENT_TIME);
-    Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(x.c(), xcb_get_selection_owner(x.c(), clipboard), nullptr));
-    if (!owner || owner->owner != window) {
-        std::puts("lost");
-        return 2;
-    }
-    std::puts("owned");
-    std::fflush(stdout);
-
-    long lost = 0;
-    const double deadline = monotonicNow() + seconds;
-    while (monotonicNow() < deadline) {
-        xcb_generic_event_t* event = xcb_poll_for_event(x.c());
-        if (event == nullptr) {
-            x.wait(10);
-            continue;
-        }
-        const std::uint8_t type = event->response_type & 0x7F;
-        if (type == XCB_SELECTION_CLEAR) {
-            ++lost;
-            xcb_set_selection_owner(x.c(), window, clipboard, XCB_CURRENT_TIME);
-            xcb_flush(x.c());
-        } else if (type == XCB_SELECTION_REQUEST) {
-            const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-            xcb_selection_notify_event_t notify{};
-            notify.response_type = XCB_SELECTION_NOTIFY;
-            notify.time = request->time;
-            notify.requestor = request->requestor;
-            notify.selection = request->selection;
-            notify.target = request->target;
-            notify.property = XCB_ATOM_NONE;
-            std::array<char, 32> wire{};
-            std::memcpy(wire.data(), &notify, sizeof notify);
-            xcb_send_event(x.c(), 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, wire.data());
-            xcb_flush(x.c());
-        }
-        std::free(event);
-    }
-    std::printf("lost %ld\n", lost);
-    return 0;
-}
-
 // Takes CLIPBOARD and waits for it to be taken away; returns the
 // milliseconds from the request to the loss, or a negative number when
 // the clipboard could not be had or was not taken within a second.
@@ -335,7 +280,7 @@ int copyToEmpty(const Display& x, int rounds)
 int usage()
 {
     std::fprintf(stderr, "usage: tastorun_bench_x11 wait-wm SECONDS | wait-window TITLE SECONDS [gone] | "
-                         "keep-clipboard SECONDS | copy-to-empty ROUNDS\n");
+                         "copy-to-empty ROUNDS\n");
     return 64;
 }
 
@@ -354,7 +299,5 @@ int main(int argc, char** argv)
         return waitForWindow(x, argv[2], std::atof(argv[3]), argc >= 5 && std::strcmp(argv[4], "gone") == 0);
     if (command == "copy-to-empty")
         return copyToEmpty(x, std::atoi(argv[2]));
-    if (command == "keep-clipboard")
-        return keepClipboard(x, std::atof(argv[2]));
     return usage();
 }

@@ -11,7 +11,7 @@
   same drag into another program's editor is taken (the control), and a
   drag within the editor still moves its text.
 
-The other programs are the tests' own: tastorun_test_clipboard_keeper (in
+The other programs are the tests' own: tastorun_clipboard_keeper (in
 TASTORUN_CLIPBOARD_KEEPER) and tastorun_test_drag (in TASTORUN_DRAG).
 
 Usage: test_other_programs.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER,

@@ -5,7 +5,7 @@
 // many times another client took it away. Requests for the clipboard's
 // data are refused, so that nobody waits on it.
 //
-//   tastorun_test_clipboard_keeper SECONDS
+//   tastorun_clipboard_keeper SECONDS
 #include <xcb/xcb.h>
 
 #include <poll.h>
