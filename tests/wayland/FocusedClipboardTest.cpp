@@ -2,8 +2,8 @@
 // Where only the focused program may set the clipboard, it is emptied just
 // before a key or mouse press reaches the editor, so that a paste the press
 // starts finds nothing; presses elsewhere leave it alone.
-#include "platform/EditorWidget.h"
-#include "platform/FocusedClipboard.h"
+#include "EditorWidget.h"
+#include "FocusedClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "FakeCompositor.h"
 
 #include "platform/Error.h"
-#include "platform/WaylandClipboard.h"
+#include "WaylandClipboard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
