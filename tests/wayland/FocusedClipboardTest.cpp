@@ -50,7 +50,7 @@ protected:
 
 TEST_P(FocusedClipboardTest, EmptiesTheClipboardBeforeAPressReachesTheEditor)
 {
-    platform::FocusedClipboard focused;
+    platform::FocusedClipboard focused(&platform::EditorWidget::receives);
     QWidget* target = GetParam().inEditor ? static_cast<QWidget*>(editor) : other;
     GetParam().press(target);
     const QString left = QGuiApplication::clipboard()->text();
@@ -64,7 +64,7 @@ TEST_P(FocusedClipboardTest, EmptiesTheClipboardBeforeAPressReachesTheEditor)
 
 TEST_P(FocusedClipboardTest, DoesNothingOnceGone)
 {
-    { platform::FocusedClipboard gone; }
+    { platform::FocusedClipboard gone(&platform::EditorWidget::receives); }
     QWidget* target = GetParam().inEditor ? static_cast<QWidget*>(editor) : other;
     GetParam().press(target);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("prepared elsewhere"));
