@@ -9,7 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FileWriter.h"
-#include "platform/QtHandles.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -11,7 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/FileWriter.h"
-#include "platform/QtHandles.h"
+#include "QtHandles.h"
 
 #include <QMainWindow>
 #include <QTest>

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Until the shared core (the write path and Windows-1251 of every back end)
-// is merged: the report's lines and a plain write of its file, so the back
-// end links and can be tried. Replaced by core's StringList and encoder.
+// Until the write path and Windows-1251 of every back end are plain C++:
+// a plain write of the report's file and the system's code page, so the
+// back end links and can be tried. Replaced by the shared ones.
 #include "platform/Error.h"
-#include "platform/StringList.h"
+
+#include "FileWriter.h"
+#include "Windows1251.h"
 
 #include "Utf16.h"
 #include "Windows1251Text.h"
@@ -12,19 +14,18 @@
 
 namespace platform {
 
-void StringList::add(std::string_view line)
+std::string toWindows1251(std::string_view utf8)
 {
-    addWindows1251(win32::windows1251Of(win32::toUtf16(line)));
+    return win32::windows1251Of(win32::toUtf16(utf8));
 }
 
-void StringList::addWindows1251(std::string_view bytes)
+void writeFileSafely(const std::string& path, std::string_view bytes_, WriteFaults*)
 {
-    bytes_ += bytes;
-    bytes_ += "\r\n";
-}
-
-void StringList::saveToFile(const std::string& path) const
-{
+    // Refused also where the system would let an administrator (or root,
+    // under Wine) write it.
+    const DWORD attributes = GetFileAttributesW(win32::toUtf16(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw Error("Cannot create file " + path);
     const HANDLE file = CreateFileW(win32::toUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -94,7 +94,8 @@ void Form::define(const Definition& definition)
     window->menuBar()->setFont(font);
 
     if (!definition.iconResource.empty()) {
-        const QIcon icon(QString::fromStdString(definition.iconResource));
+        // The program's resources hold its icons under /icons.
+        const QIcon icon(QStringLiteral(":/icons/") + QString::fromStdString(definition.iconResource));
         window->setWindowIcon(icon);
         // The application (task switcher, taskbar) carries the same icon.
         if (QApplication::windowIcon().isNull())

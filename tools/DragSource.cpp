@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Another program's drag and drop, for the tests:
 //
-//   tastorun_test_drag source TEXT   a window titled "Drag source" that
-//                                    drags TEXT once the mouse is pressed and
-//                                    moved on it; prints "drop accepted" or
-//                                    "drop refused" when the drag ends
-//   tastorun_test_drag target        a window titled "Drop target" with a
-//                                    text editor that takes drops; prints
-//                                    "text: ..." whenever its text changes
+//   tastorun_drag_source source TEXT   a window titled "Drag source" that
+//                                      drags TEXT once the mouse is pressed
+//                                      and moved on it; prints "drop
+//                                      accepted" or "drop refused" when the
+//                                      drag ends
+//   tastorun_drag_source target        a window titled "Drop target" with a
+//                                      text editor that takes drops; prints
+//                                      "text: ..." whenever its text changes
 #include <QApplication>
 #include <QDrag>
 #include <QLabel>
@@ -75,6 +76,6 @@ int main(int argc, char** argv)
         target.show();
         return QApplication::exec();
     }
-    std::fprintf(stderr, "usage: tastorun_test_drag source TEXT | target\n");
+    std::fprintf(stderr, "usage: tastorun_drag_source source TEXT | target\n");
     return 64;
 }

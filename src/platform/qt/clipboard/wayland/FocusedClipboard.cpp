@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FocusedClipboard.h"
 
-#include "EditorWidget.h"
-
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,21 +8,8 @@
 
 namespace platform {
 
-namespace {
-
-bool inEditor(QObject* watched)
-{
-    // Mouse presses go to the editor's viewport, keys to the editor itself.
-    for (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr; widget = widget->parentWidget()) {
-        if (dynamic_cast<EditorWidget*>(widget) != nullptr)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-FocusedClipboard::FocusedClipboard()
+FocusedClipboard::FocusedClipboard(std::function<bool(const QObject*)> goesToEditor)
+    : goesToEditor_(std::move(goesToEditor))
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -51,7 +36,7 @@ bool FocusedClipboard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (inEditor(watched))
+        if (goesToEditor_ && goesToEditor_(watched))
             clearIfFocused();
         break;
     default:

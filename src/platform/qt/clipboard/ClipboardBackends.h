@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ClearingPace.h"
 #include "platform/Clipboard.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ public:
     X11Clipboard();
     ~X11Clipboard() override;
     void clear() override;
+    void setPacePeriod(ClearingPace::Clock::duration period) override;
 
 private:
     class OwnerWatch;
@@ -35,6 +37,7 @@ private:
 
     unsigned int atomRequest_ = 0;
     std::uint32_t clipboardAtom_ = 0;
+    ClearingPace pace_;
     std::unique_ptr<OwnerWatch> watch_;
 };
 #endif

@@ -3,6 +3,7 @@
 
 #include "ClipboardBackends.h"
 #if defined(TASTORUN_HAVE_WAYLAND)
+#  include "EditorWidget.h"
 #  include "WaylandClipboard.h"
 #endif
 
@@ -21,7 +22,8 @@ std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
 #  endif
 #  if defined(TASTORUN_HAVE_WAYLAND)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return std::make_unique<WaylandClipboard>();
+        return std::make_unique<WaylandClipboard>(std::string(), ClearingPace::unknownPeriod,
+                                                  &EditorWidget::receives);
 #  endif
     return std::make_unique<QtClipboard>();
 #endif

@@ -59,6 +59,16 @@ bool EditorWidget::isCharacterKey(const QKeyEvent& event)
     return QChar::category(first) != QChar::Other_Control;
 }
 
+bool EditorWidget::receives(const QObject* receiver)
+{
+    for (auto* widget = qobject_cast<const QWidget*>(receiver); widget != nullptr;
+         widget = widget->parentWidget()) {
+        if (dynamic_cast<const EditorWidget*>(widget) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 bool EditorWidget::isMenuShortcut(const QKeyEvent& event) const
 {
     // Keys without Ctrl, Alt or Meta are the editor's for typing; this runs

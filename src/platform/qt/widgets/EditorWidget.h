@@ -30,6 +30,10 @@ public:
     // Whether a key press is one of the character keys the editor reports.
     static bool isCharacterKey(const QKeyEvent& event);
 
+    // Whether an event sent to this object goes to an editor: keys go to the
+    // editor itself, mouse presses to its viewport.
+    static bool receives(const QObject* receiver);
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

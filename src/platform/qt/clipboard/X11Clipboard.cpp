@@ -31,10 +31,6 @@ xcb_connection_t* connection()
 
 constexpr char clipboardName[] = "CLIPBOARD";
 
-// The main window's timer period: a clipboard taken back at once is left to
-// the tick after one immediate clearing in each period.
-constexpr std::chrono::milliseconds tickPeriod{100};
-
 // Owner None at the server's current time always wins; the X server tells
 // the previous owner, which then drops its copy. No reply is awaited.
 void emptySelection(xcb_connection_t* x, xcb_atom_t selection)
@@ -61,13 +57,15 @@ void emptySelection(xcb_connection_t* x, xcb_atom_t selection)
 // and our events are told apart by their window.
 class X11Clipboard::OwnerWatch final : public QAbstractNativeEventFilter {
 public:
-    OwnerWatch(xcb_connection_t* x, xcb_window_t root, xcb_atom_t clipboard, std::uint8_t firstEvent)
+    OwnerWatch(xcb_connection_t* x, xcb_window_t root, xcb_atom_t clipboard, std::uint8_t firstEvent,
+               ClearingPace& pace)
         : x_(x)
         , root_(root)
         , clipboard_(clipboard)
         , notifyType_(static_cast<std::uint8_t>(firstEvent + XCB_XFIXES_SELECTION_NOTIFY))
         , ownIdBase_(xcb_get_setup(x)->resource_id_base)
         , ownIdMask_(xcb_get_setup(x)->resource_id_mask)
+        , pace_(pace)
     {
         xcb_xfixes_select_selection_input(x_, root_, clipboard_,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
@@ -90,7 +88,7 @@ public:
 
     // Creates the watch, or returns null where the X server has no XFixes:
     // the ticks alone empty the clipboard there.
-    static std::unique_ptr<OwnerWatch> start(xcb_connection_t* x, xcb_atom_t clipboard)
+    static std::unique_ptr<OwnerWatch> start(xcb_connection_t* x, xcb_atom_t clipboard, ClearingPace& pace)
     {
         const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x, &xcb_xfixes_id);
         if (extension == nullptr || extension->present == 0)
@@ -102,7 +100,7 @@ public:
         const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x));
         if (!selectionEvents || screens.rem == 0)
             return nullptr;
-        return std::make_unique<OwnerWatch>(x, screens.data->root, clipboard, extension->first_event);
+        return std::make_unique<OwnerWatch>(x, screens.data->root, clipboard, extension->first_event, pace);
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
@@ -137,7 +135,9 @@ private:
     std::uint8_t notifyType_;
     std::uint32_t ownIdBase_;
     std::uint32_t ownIdMask_;
-    ClearingPace pace_{tickPeriod};
+    // A clipboard taken back at once is left to the tick after one
+    // immediate clearing in each period of the ticks.
+    ClearingPace& pace_;
 };
 
 X11Clipboard::X11Clipboard()
@@ -160,9 +160,14 @@ std::uint32_t X11Clipboard::clipboardAtom()
         clipboardAtom_ = reply->atom;
         std::free(reply);
         // From the first clear on, copies are also emptied as they are made.
-        watch_ = OwnerWatch::start(x, clipboardAtom_);
+        watch_ = OwnerWatch::start(x, clipboardAtom_, pace_);
     }
     return clipboardAtom_;
+}
+
+void X11Clipboard::setPacePeriod(ClearingPace::Clock::duration period)
+{
+    pace_.setPeriod(period);
 }
 
 void X11Clipboard::clear()

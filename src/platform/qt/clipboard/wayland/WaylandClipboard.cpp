@@ -193,9 +193,11 @@ private:
     bool broken_ = false;
 };
 
-WaylandClipboard::WaylandClipboard(std::string display, std::chrono::milliseconds pacePeriod)
+WaylandClipboard::WaylandClipboard(std::string display, ClearingPace::Clock::duration pacePeriod,
+                                   std::function<bool(const QObject*)> goesToEditor)
     : display_(std::move(display))
     , pace_(pacePeriod)
+    , goesToEditor_(std::move(goesToEditor))
 {
     // A compositor that can't be reached now is reported by the first tick.
     connect();
@@ -208,7 +210,7 @@ void WaylandClipboard::connect()
     connection_ = Connection::open(display_, pace_);
     const bool focusedOnly = connection_ != nullptr && !connection_->hasDataControl() && connection_->hasSeat();
     if (focusedOnly && focused_ == nullptr)
-        focused_ = std::make_unique<FocusedClipboard>();
+        focused_ = std::make_unique<FocusedClipboard>(goesToEditor_);
     else if (!focusedOnly)
         focused_.reset();
 }
@@ -220,6 +222,11 @@ WaylandClipboard::Mode WaylandClipboard::mode() const
     if (!connection_->hasSeat())
         return Mode::NoSeat;
     return connection_->hasDataControl() ? Mode::DataControl : Mode::FocusedOnly;
+}
+
+void WaylandClipboard::setPacePeriod(ClearingPace::Clock::duration period)
+{
+    pace_.setPeriod(period);
 }
 
 void WaylandClipboard::clear()

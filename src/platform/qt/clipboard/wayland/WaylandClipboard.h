@@ -4,9 +4,11 @@
 #include "ClearingPace.h"
 #include "platform/Clipboard.h"
 
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+
+class QObject;
 
 namespace platform {
 
@@ -27,9 +29,12 @@ class WaylandClipboard final : public ClipboardBackend {
 public:
     // display: a socket name as in WAYLAND_DISPLAY; empty for the one Qt
     // uses. The connection is made here, and again by the tick after one
-    // breaks.
+    // breaks. pacePeriod: that of the ticks, until setPacePeriod() gives
+    // another. goesToEditor: whether a press sent to an object goes to the
+    // editor, for the focused fallback.
     explicit WaylandClipboard(std::string display = {},
-                              std::chrono::milliseconds pacePeriod = std::chrono::milliseconds(100));
+                              ClearingPace::Clock::duration pacePeriod = ClearingPace::unknownPeriod,
+                              std::function<bool(const QObject*)> goesToEditor = {});
     ~WaylandClipboard() override;
     WaylandClipboard(const WaylandClipboard&) = delete;
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
@@ -37,6 +42,7 @@ public:
     // Throws Error("Cannot open clipboard") when there is no connection to
     // the compositor, or the connection has broken since the last tick.
     void clear() override;
+    void setPacePeriod(ClearingPace::Clock::duration period) override;
 
     // How the clipboard is being emptied, as the compositor allows it.
     enum class Mode {
@@ -54,6 +60,7 @@ private:
 
     std::string display_;
     ClearingPace pace_;
+    std::function<bool(const QObject*)> goesToEditor_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<FocusedClipboard> focused_;
 };
