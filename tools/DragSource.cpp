@@ -2,8 +2,8 @@
 // Another program's drag and drop, for the tests:
 //
 //   tastorun_drag_source source TEXT   a window titled "Drag source" that
-//                                      drags TEXT once the mouse is pressed
-//                                      and moved on it; prints "drop
+//                                      drags TEXT from the moment a mouse
+//                                      button goes down on it; prints "drop
 //                                      accepted" or "drop refused" when the
 //                                      drag ends
 //   tastorun_drag_source target        a window titled "Drop target" with a
@@ -31,14 +31,13 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override { pressedAt_ = event->position().toPoint(); }
-
-    void mouseMoveEvent(QMouseEvent* event) override
+    // The drag starts as the button goes down, as Qt's own examples start
+    // theirs: on X11 the moves that follow carry it, and on Wayland the
+    // press's serial is the one a drag must start with.
+    void mousePressEvent(QMouseEvent* event) override
     {
-        if (!(event->buttons() & Qt::LeftButton) || dragged_
-            || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        if (event->button() != Qt::LeftButton)
             return;
-        dragged_ = true;
         auto* drag = new QDrag(this);
         auto* dragged = new QMimeData;
         dragged->setText(text());
@@ -46,12 +45,7 @@ protected:
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         std::printf("drop %s\n", action == Qt::IgnoreAction ? "refused" : "accepted");
         std::fflush(stdout);
-        dragged_ = false;
     }
-
-private:
-    QPoint pressedAt_;
-    bool dragged_ = false;
 };
 
 } // namespace

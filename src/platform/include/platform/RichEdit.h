@@ -18,7 +18,7 @@ public:
     struct Definition {
         Bounds bounds;
         bool readOnly = false;
-        std::string hint; // stored with the editor; tooltips are off, so never shown
+        std::string hint; // not shown (no tooltips); screen readers read it as the description
         std::string accessibleName; // what a screen reader calls the editor
     };
     void define(const Definition& definition);
