@@ -8,6 +8,7 @@
 #include "QtDialogHost.h"
 #include "QtHandles.h"
 #include "WindowActivation.h"
+#include "WriteFaultsSeam.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -66,6 +67,8 @@ Application::~Application()
 {
     forms_.clear();
     current = nullptr;
+    if (writeFaults_)
+        setWriteFaultsOfSaves(nullptr);
 }
 
 Application& Application::instance()
@@ -142,6 +145,7 @@ void Application::setClipboardBackend(std::unique_ptr<ClipboardBackend> backend)
 void Application::setWriteFaults(std::unique_ptr<WriteFaults> faults)
 {
     writeFaults_ = std::move(faults);
+    setWriteFaultsOfSaves(writeFaults_.get());
 }
 
 } // namespace platform

@@ -9,7 +9,7 @@
 #include "Tastorun.h"
 
 #include "platform/Application.h"
-#include "platform/FileWriter.h"
+#include "FileWriter.h"
 #include "platform/QtHandles.h"
 
 #include <QMainWindow>
