@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorWidget.h"
 
-#include "CharacterKey.h"
+#include "KeyMessage.h"
 #include "FormWindow.h"
 #include "WindowText.h"
 

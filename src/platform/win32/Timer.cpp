@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Timer.h"
 
-#include "platform/TickSchedule.h"
+#include "TickSchedule.h"
 
 #include "Dispatcher.h"
 #include "FormImpl.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which WM_CHAR messages the editor reports before applying them, from the
 // character and the key that made it, with the modifiers held.
-#include "CharacterKey.h"
+#include "KeyMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CharacterKey.h"
+
 #include <windows.h>
 
 namespace platform::win32 {
@@ -13,9 +15,12 @@ struct CharacterMessage {
     bool alt = false;      // Ctrl and Alt together are AltGr, which types characters
 };
 
-// Whether the key is one the editor reports before applying it: printable
-// characters, Backspace, Enter, Ctrl+Enter, Esc and Ctrl+letter; not Tab,
-// other control characters or Alt combinations.
+// The facts the shared rule decides on, read off a WM_CHAR: AltGr (Ctrl and
+// Alt together) typing a character is neither Ctrl nor Alt.
+KeyPress keyPressOf(const CharacterMessage& message);
+
+// Whether the key is one the editor reports before applying it, by the
+// rule every back end shares.
 bool isCharacterKey(const CharacterMessage& message);
 
 // The state of the modifiers now, as the message loop has them.
