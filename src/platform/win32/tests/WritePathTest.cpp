@@ -12,9 +12,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,9 @@ protected:
         std::wstring temp(MAX_PATH + 1, L'\0');
         temp.resize(GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = temp + L"tastorun-write-" + toUtf16(info->name()) + L"-"
+        std::string name = info->name(); // a row's name follows a "/"
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = temp + L"tastorun-write-" + toUtf16(name) + L"-"
                 + std::to_wstring(GetCurrentProcessId());
         removeTree(folder_);
         ASSERT_TRUE(CreateDirectoryW(longForm(folder_).c_str(), nullptr));
@@ -97,10 +101,11 @@ protected:
         return found;
     }
 
-    static std::string errorOf(const std::wstring& file, const std::string& bytes)
+    static std::string errorOf(const std::wstring& file, const std::string& bytes,
+                               platform::WriteFaults* faults = nullptr)
     {
         try {
-            writeFileSafely(toUtf8(file), bytes);
+            writeFileSafely(toUtf8(file), bytes, faults);
         } catch (const platform::Error& error) {
             return error.what();
         }
@@ -171,5 +176,52 @@ TEST_F(WritePath, FailsOnAReportHeldOpenWithoutDeleteSharing)
     EXPECT_EQ(read(report), "earlier\r\n");
     EXPECT_EQ(names(), std::vector<std::wstring>{L"held.txt"});
 }
+
+// Each step of a save failing as the system would fail it, on Windows'
+// calls: the error the box shows, and the earlier report as it was, with
+// nothing left beside it (also when the new file had already taken its
+// place and is put back).
+struct FailingStep {
+    const char* name;
+    platform::WriteStep step;
+    const char* message; // the start of the error
+};
+
+class FailAt final : public platform::WriteFaults {
+public:
+    explicit FailAt(platform::WriteStep step) : step_(step) {}
+    bool fails(platform::WriteStep step, std::int64_t) override { return step == step_; }
+
+private:
+    platform::WriteStep step_;
+};
+
+void PrintTo(const FailingStep& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WritePathFailing : public WritePath, public testing::WithParamInterface<FailingStep> {};
+
+TEST_P(WritePathFailing, KeepsTheEarlierReport)
+{
+    const std::wstring report = path(L"отчёт.txt");
+    put(report, "earlier\r\n");
+    FailAt faults(GetParam().step);
+    const std::string error = errorOf(report, std::string(3 * platform::writeChunk, 'x'), &faults);
+    EXPECT_EQ(error.rfind(GetParam().message, 0), 0u) << error;
+    EXPECT_EQ(read(report), "earlier\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"отчёт.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WritePathFailing,
+    testing::Values(FailingStep{"CreateTemporary", platform::WriteStep::CreateTemporary, "Cannot create file "},
+                    FailingStep{"Write", platform::WriteStep::Write, "Stream write error"},
+                    FailingStep{"Flush", platform::WriteStep::Flush, "Stream write error"},
+                    FailingStep{"Sync", platform::WriteStep::Sync, "Stream write error"},
+                    FailingStep{"Rename", platform::WriteStep::Rename, "Cannot create file "},
+                    FailingStep{"SyncFolder", platform::WriteStep::SyncFolder, "Stream write error"}),
+    [](const testing::TestParamInfo<FailingStep>& row) { return std::string(row.param.name); });
 
 } // namespace
