@@ -28,9 +28,9 @@ std::wstring joined(const std::vector<std::string>& patterns, const wchar_t* sep
     return text;
 }
 
-// "Name (*.txt)\0*.txt\0...\0\0": each name shows its patterns, as the
-// system's own dialogs do.
-std::wstring filterText(const std::vector<FileFilter>& filters)
+} // namespace
+
+std::wstring filterTextOf(const std::vector<FileFilter>& filters)
 {
     std::wstring text;
     for (const FileFilter& filter : filters) {
@@ -43,12 +43,10 @@ std::wstring filterText(const std::vector<FileFilter>& filters)
     return text;
 }
 
-} // namespace
-
 std::optional<SaveChoice> showSaveFileDialog(const SaveRequest& request, HWND owner)
 {
     const std::wstring title = toUtf16(request.title);
-    const std::wstring filters = filterText(request.filters);
+    const std::wstring filters = filterTextOf(request.filters);
     const std::wstring directory = toUtf16(request.directory);
     const std::wstring extension = toUtf16(request.defaultSuffix);
 
