@@ -199,6 +199,10 @@ LRESULT EditorWidget::character(wchar_t unit, LPARAM lParam)
     case L'\t':
         // Tab only ever moves the focus; Ctrl+I types nothing either.
         return 0;
+    case 0x1B:
+        // Esc types nothing, and an edit control that takes itself for part
+        // of a dialog would close its window on it.
+        return 0;
     case 0x16: // Ctrl+V
         SendMessageW(handle(), WM_PASTE, 0, 0);
         return 0;
