@@ -6,6 +6,9 @@
 #include "Form.h"
 #include "QtDialogHost.h"
 #include "QtHandles.h"
+#if defined(TASTORUN_HAVE_SESSION_BUS)
+#  include "SessionServices.h"
+#endif
 #include "TestSwitches.h"
 #include "WindowActivation.h"
 
@@ -31,12 +34,20 @@ int argumentCount = 1;
 char programName[] = "tastorun";
 char* arguments[] = {programName, nullptr};
 
+std::unique_ptr<QApplication> startQt()
+{
+#if defined(TASTORUN_HAVE_SESSION_BUS)
+    avoidWaitingOnSessionServices();
+#endif
+    return std::make_unique<QApplication>(argumentCount, arguments);
+}
+
 } // namespace
 
 // The Qt application and the forms created through the application.
 class Application::Impl {
 public:
-    std::unique_ptr<QApplication> qt = std::make_unique<QApplication>(argumentCount, arguments);
+    std::unique_ptr<QApplication> qt = startQt();
     std::string title;
     std::vector<std::unique_ptr<Form>> forms;
     Form* mainForm = nullptr;
