@@ -16,7 +16,9 @@
 # one is missing, a test display_<kind>_tools_missing stands in that fails and
 # says what to install, and the kind's tests are not added.
 
-include_guard(GLOBAL)
+# Per folder: its variables (the harness, each kind's tools) are then set in
+# every folder that declares such tests, bench/ as well as tests/.
+include_guard(DIRECTORY)
 include(${CMAKE_CURRENT_LIST_DIR}/RequireTools.cmake)
 
 set(TASTORUN_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR}/../harness)

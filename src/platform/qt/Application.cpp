@@ -6,10 +6,10 @@
 #include "Form.h"
 #include "QtDialogHost.h"
 #include "QtHandles.h"
-#include "TestSwitches.h"
 #if defined(TASTORUN_HAVE_SESSION_BUS)
 #  include "SessionServices.h"
 #endif
+#include "TestSwitches.h"
 #include "WindowActivation.h"
 
 #include <QApplication>
