@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,41 @@ mode_t currentUmask()
     umask(mask);
     return mask;
 }
+
+// Keeps SIGPIPE from ending the program while it writes to a pipe whose
+// reader may go away: blocked for this thread only, and one that the write
+// raised taken again, so that the write just fails with EPIPE.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~PipeSignalHeld()
+    {
+        if (raised_ && !wasPending_) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+    void noteRaised() { raised_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool wasPending_ = false;
+    bool raised_ = false;
+};
 
 } // namespace
 
@@ -138,6 +175,9 @@ File& File::operator=(File&& other) noexcept
 
 bool File::write(const char* bytes, std::size_t size, Deadline deadline)
 {
+    std::optional<PipeSignalHeld> pipeSignal;
+    if (waits_)
+        pipeSignal.emplace();
     while (size > 0) {
         const ssize_t written = ::write(fd(handle_), bytes, size);
         if (written > 0) {
@@ -159,6 +199,8 @@ bool File::write(const char* bytes, std::size_t size, Deadline deadline)
                 return false;
             continue;
         }
+        if (written < 0 && errno == EPIPE && pipeSignal)
+            pipeSignal->noteRaised();
         return false;
     }
     return true;
@@ -204,11 +246,28 @@ std::optional<Temporary> createTemporary(const Path& folder, const std::string& 
 File openExisting(const Path& file)
 {
     // Without O_CREAT: a sticky folder may refuse even to open another
-    // user's file with it (protected_regular).
-    const int handle = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // user's file with it (protected_regular). A pipe or a device is opened
+    // without blocking, so that a pipe nobody reads fails at once (ENXIO)
+    // instead of waiting for a reader; a regular file is opened as always.
+    const bool regular = kindOf(file) == Kind::Regular;
+    const int handle = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (regular ? 0 : O_NONBLOCK));
     if (handle < 0)
         return File();
-    return File(handle, false);
+    // What was opened decides, should the name have changed meanwhile: a
+    // pipe or a device is written without blocking, a regular file with.
+    struct stat opened {};
+    if (fstat(handle, &opened) != 0) {
+        ::close(handle);
+        return File();
+    }
+    const bool waits = !S_ISREG(opened.st_mode);
+    const int flags = fcntl(handle, F_GETFL);
+    const int wanted = waits ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
+    if (flags < 0 || (wanted != flags && fcntl(handle, F_SETFL, wanted) < 0)) {
+        ::close(handle);
+        return File();
+    }
+    return File(handle, waits);
 }
 
 RenameError rename(const Path& from, const Path& to)
