@@ -8,7 +8,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/FileWriter.h"
+#include "FileWriter.h"
 #include "QtHandles.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "TestSwitches.h"
 
 #include "platform/Application.h"
-#include "platform/FileWriter.h"
+#include "FileWriter.h"
 #include "QtHandles.h"
 
 #include <QMainWindow>

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ActiveWriteFaults.h"
 
+#include "WriteFaultsSeam.h"
+
 namespace platform {
 
 namespace {
 
-std::unique_ptr<WriteFaults>& installedFaults()
+std::unique_ptr<WriteFaults>& keptFaults()
 {
     static std::unique_ptr<WriteFaults> faults;
     return faults;
@@ -13,14 +15,11 @@ std::unique_ptr<WriteFaults>& installedFaults()
 
 } // namespace
 
-WriteFaults* activeWriteFaults()
-{
-    return installedFaults().get();
-}
-
 void setWriteFaults(std::unique_ptr<WriteFaults> faults)
 {
-    installedFaults() = std::move(faults);
+    // The saves stop seeing the old faults before they are deleted.
+    setWriteFaultsOfSaves(faults.get());
+    keptFaults() = std::move(faults);
 }
 
 } // namespace platform

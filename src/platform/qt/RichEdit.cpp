@@ -7,6 +7,7 @@
 #include "EditorWidget.h"
 #include "FormImpl.h"
 #include "QtHandles.h"
+#include "StringList.h"
 #include "Windows1251Encoding.h"
 
 #include <QTextDocument>
@@ -62,13 +63,25 @@ std::string RichEdit::text() const
     return text.toStdString();
 }
 
+namespace {
+
+std::u16string_view utf16Of(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+} // namespace
+
 std::string RichEdit::textInWindows1251() const
 {
-    const QString raw = editorOf(impl())->document()->toRawText();
-    std::string bytes(2 * static_cast<std::size_t>(raw.size()), '\0');
-    const char* end = encodeWindows1251(raw, bytes.data(), true);
-    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    std::string bytes;
+    appendWindows1251(bytes, utf16Of(editorOf(impl())->document()->toRawText()), true);
     return bytes;
+}
+
+void RichEdit::addTextTo(StringList& list) const
+{
+    list.addUtf16(utf16Of(editorOf(impl())->document()->toRawText()));
 }
 
 void RichEdit::clear()

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class StringList;
+
 // A multi-line editor: word wrap at the right edge, no scroll bars, the
 // caret kept in view, Tab moving the focus on. It holds plain text.
 class RichEdit : public Control {
@@ -28,6 +30,9 @@ public:
     // The same text in Windows-1251, converted from the editor's own text
     // in one pass: a character the code page lacks becomes "?".
     std::string textInWindows1251() const;
+    // The whole text as the list's next line, encoded straight from the
+    // editor's own text into the list's bytes.
+    void addTextTo(StringList& list) const;
     void clear();
 
     // The length of text() in characters: one per character, two per line

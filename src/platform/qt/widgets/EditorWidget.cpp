@@ -2,6 +2,7 @@
 #include "EditorWidget.h"
 
 #include "CharacterCount.h"
+#include "CharacterKey.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -27,36 +28,27 @@ EditorWidget::EditorWidget(QWidget* parent)
 bool EditorWidget::isCharacterKey(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
-        return false;
-
-    switch (event.key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
-    }
-
-    if (modifiers & Qt::ControlModifier)
-        return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
-
-    // Any character but a control character: also those outside the Basic
-    // Multilingual Plane, format characters and private-use ones, which the
-    // editor inserts like any other.
+    const auto named = [](int key) {
+        switch (key) {
+        case Qt::Key_Backspace: return NamedKey::Backspace;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return NamedKey::Enter;
+        case Qt::Key_Escape: return NamedKey::Escape;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return NamedKey::Tab;
+        case Qt::Key_Delete: return NamedKey::Delete;
+        default: return NamedKey::Other;
+        }
+    };
     const QString text = event.text();
-    if (text.isEmpty())
-        return false;
-    const char32_t first = text.size() > 1 && QChar::isSurrogate(text.front().unicode())
-                         ? QChar::surrogateToUcs4(text.at(0), text.at(1))
-                         : text.front().unicode();
-    return QChar::category(first) != QChar::Other_Control;
+    KeyPress press;
+    press.key = named(event.key());
+    press.control = (modifiers & Qt::ControlModifier) != 0;
+    press.altOrMeta = (modifiers & (Qt::AltModifier | Qt::MetaModifier)) != 0;
+    press.latinLetter = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
+    press.text = std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                     static_cast<std::size_t>(text.size()));
+    return platform::isCharacterKey(press);
 }
 
 bool EditorWidget::receives(const QObject* receiver)

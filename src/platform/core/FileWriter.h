@@ -41,6 +41,10 @@ public:
 // let another user's file be replaced though we may write it, the file is
 // written in place; a failure then leaves it partly written.
 //
+// A pipe or a device is written to in place and never blocks the caller for
+// long: a pipe nobody reads fails at once, and a write the other side does
+// not take within a second and a half (for the whole save) fails.
+//
 // Throws Error("Cannot create file <full path>") when the file can't be
 // created or replaced (a missing folder, no access, a file without any write
 // permission, refused for root too), and Error("Stream write error") when

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include "DiskCalls.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ namespace platform {
 // (another user's file in a sticky folder): mayKeep false.
 class EarlierFile {
 public:
-    EarlierFile(const QString& target, const QString& spare, bool mayKeep);
+    EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayKeep);
     ~EarlierFile(); // removes the second name
     EarlierFile(const EarlierFile&) = delete;
     EarlierFile& operator=(const EarlierFile&) = delete;
@@ -22,8 +22,8 @@ public:
     void putBack();
 
 private:
-    QString target_;
-    QString spare_;
+    disk::Path target_;
+    disk::Path spare_;
     bool existed_ = false;
     bool kept_ = false;
 };

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StringList.h"
 
-#include "ActiveWriteFaults.h"
 #include "FileWriter.h"
 #include "Windows1251.h"
+#include "Windows1251Encoding.h"
+#include "WriteFaultsSeam.h"
 
 namespace platform {
 
@@ -18,9 +19,15 @@ void StringList::addWindows1251(std::string_view bytes)
     bytes_ += "\r\n";
 }
 
+void StringList::addUtf16(std::u16string_view text)
+{
+    appendWindows1251(bytes_, text, true);
+    bytes_ += "\r\n";
+}
+
 void StringList::saveToFile(const std::string& path) const
 {
-    writeFileSafely(path, bytes_, activeWriteFaults());
+    writeFileSafely(path, bytes_, writeFaultsOfSaves());
 }
 
 } // namespace platform
