@@ -104,4 +104,43 @@ INSTANTIATE_TEST_SUITE_P(
         Utf16Case{"C1ControlOfByte98", u"\u0098", true, "\x98"}),
     RowName());
 
+// Long runs of ASCII and Cyrillic letters are converted sixteen at a time:
+// whatever other character comes anywhere in such a run, and wherever the
+// run ends, the bytes are those each character gives on its own.
+TEST(Windows1251FromUtf16Runs, GiveTheBytesOfTheirCharactersOneByOne)
+{
+    const std::u16string letters = u"Съешь же этих мягких булок, да выпей чаю. The quick fox";
+    const std::u16string others[] = {
+        u"ё", u"\u2029", u"\u2028", u"?", u"中", u"\U0001F600", std::u16string(1, char16_t(0xD83D)),
+        std::u16string(1, char16_t(0xDE00)), u"\u0098", u"\u007F", u"\u0080", u"\u040F", u"\u0450",
+        u"\u03FF", u"\u0410", u"\u044F", u"\uFFFF",
+    };
+    const auto oneByOne = [](const std::u16string& text, bool breaksAsCrLf) {
+        std::string bytes;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF
+                           && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+            platform::appendWindows1251(bytes, std::u16string_view(text).substr(i, pair ? 2 : 1), breaksAsCrLf);
+            i += pair ? 1 : 0;
+        }
+        return bytes;
+    };
+    for (const bool breaksAsCrLf : {false, true}) {
+        for (const std::u16string& other : others) {
+            for (std::size_t at = 0; at <= 40; ++at) {
+                const std::u16string text = letters.substr(0, at) + other + letters.substr(at);
+                std::string bytes;
+                platform::appendWindows1251(bytes, text, breaksAsCrLf);
+                ASSERT_EQ(bytes, oneByOne(text, breaksAsCrLf))
+                    << "character " << static_cast<unsigned>(other[0]) << " at " << at;
+            }
+        }
+        for (std::size_t length = 0; length <= letters.size(); ++length) {
+            std::string bytes;
+            platform::appendWindows1251(bytes, letters.substr(0, length), breaksAsCrLf);
+            ASSERT_EQ(bytes, oneByOne(letters.substr(0, length), breaksAsCrLf)) << "length " << length;
+        }
+    }
+}
+
 } // namespace

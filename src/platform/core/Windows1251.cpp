@@ -4,7 +4,12 @@
 #include "Windows1251Encoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#  include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -103,28 +108,91 @@ char windows1251ByteOf(char16_t c)
     return codePage[c];
 }
 
+namespace {
+
+// One character the slow way, through the table: breaks and surrogates are
+// not in the code page, so only a "?" from it needs a second look, and
+// almost no character gives one. Returns the next character.
+const char16_t* encodeOne(const char16_t* c, const char16_t* end, char*& out, bool breaksAsCrLf)
+{
+    const char byte = codePage[*c];
+    if (byte != '?') {
+        *out++ = byte;
+    } else if (breaksAsCrLf && isBreak(*c)) {
+        *out++ = '\r';
+        *out++ = '\n';
+    } else {
+        *out++ = '?';
+        // Outside the Basic Multilingual Plane: one "?" for the pair.
+        if (isHighSurrogate(*c) && c + 1 != end && isLowSurrogate(c[1]))
+            ++c;
+    }
+    return c + 1;
+}
+
+} // namespace
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+
+// Most typed text is ASCII and the basic Cyrillic letters (А to я), whose
+// bytes follow from the characters by arithmetic: sixteen of them at a
+// time are checked and converted with vector instructions, and only the
+// others go through the table, one by one.
 char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
 {
     const char16_t* c = text.data();
     const char16_t* const end = c + text.size();
-    for (; c != end; ++c) {
-        // Breaks and surrogates are not in the code page: only a "?" from
-        // the table needs a second look, and almost no character gives one.
-        const char byte = codePage[*c];
-        if (byte != '?') {
-            *out++ = byte;
-        } else if (breaksAsCrLf && isBreak(*c)) {
-            *out++ = '\r';
-            *out++ = '\n';
-        } else {
-            *out++ = '?';
-            // Outside the Basic Multilingual Plane: one "?" for the pair.
-            if (isHighSurrogate(*c) && c + 1 != end && isLowSurrogate(c[1]))
-                ++c;
+    const __m128i lastAscii = _mm_set1_epi16(0x7F);
+    const __m128i firstCyrillic = _mm_set1_epi16(0x0410);
+    const __m128i cyrillicSpan = _mm_set1_epi16(0x3F);
+    const __m128i cyrillicOffset = _mm_set1_epi16(0x0350); // А is 0xC0
+    const __m128i zero = _mm_setzero_si128();
+    while (end - c >= 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8));
+        // Unsigned "at most" by saturating subtraction: zero where it holds.
+        const __m128i asciiLow = _mm_cmpeq_epi16(_mm_subs_epu16(low, lastAscii), zero);
+        const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_subs_epu16(high, lastAscii), zero);
+        const __m128i cyrillicLow = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(low, firstCyrillic), cyrillicSpan), zero);
+        const __m128i cyrillicHigh = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(high, firstCyrillic), cyrillicSpan), zero);
+        const __m128i bytes = _mm_packus_epi16(
+            _mm_sub_epi16(low, _mm_and_si128(cyrillicLow, cyrillicOffset)),
+            _mm_sub_epi16(high, _mm_and_si128(cyrillicHigh, cyrillicOffset)));
+        const __m128i direct = _mm_packs_epi16(_mm_or_si128(asciiLow, cyrillicLow),
+                                               _mm_or_si128(asciiHigh, cyrillicHigh));
+        const auto others = static_cast<unsigned>(~_mm_movemask_epi8(direct)) & 0xFFFFU;
+        // Out has room for a byte a character still to come, sixteen at
+        // least: what follows the first other character is written again.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        if (others == 0) {
+            c += 16;
+            out += 16;
+            continue;
         }
+        const auto first = std::countr_zero(others);
+        c += first;
+        out += first;
+        c = encodeOne(c, end, out, breaksAsCrLf);
     }
+    while (c != end)
+        c = encodeOne(c, end, out, breaksAsCrLf);
     return out;
 }
+
+#else
+
+char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
+{
+    const char16_t* c = text.data();
+    const char16_t* const end = c + text.size();
+    while (c != end)
+        c = encodeOne(c, end, out, breaksAsCrLf);
+    return out;
+}
+
+#endif
 
 void appendWindows1251(std::string& bytes, std::u16string_view text, bool breaksAsCrLf)
 {
@@ -137,19 +205,35 @@ void appendWindows1251(std::string& bytes, std::u16string_view text, bool breaks
 
 std::string toWindows1251(std::string_view utf8)
 {
-    std::string bytes;
-    bytes.reserve(utf8.size());
+    // Never more bytes than the text has.
+    std::string bytes(utf8.size(), '\0');
+    char* out = bytes.data();
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = utf8Sequence(utf8, i, c);
-        if (length == 0) {
-            bytes += '?';
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            *out++ = static_cast<char>(lead);
             ++i;
             continue;
         }
-        bytes += c < 0x10000 ? codePage[c] : '?';
+        // Two bytes, as every Cyrillic letter is: taken apart here, so that
+        // most text never needs the general decoder.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8.size()
+            && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            *out++ = codePage[((lead & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU)];
+            i += 2;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = utf8Sequence(utf8, i, c);
+        if (length == 0) {
+            *out++ = '?';
+            ++i;
+            continue;
+        }
+        *out++ = c < 0x10000 ? codePage[c] : '?';
         i += length;
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 
