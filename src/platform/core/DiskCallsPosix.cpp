@@ -246,11 +246,11 @@ std::optional<Temporary> createTemporary(const Path& folder, const std::string& 
 File openExisting(const Path& file)
 {
     // Without O_CREAT: a sticky folder may refuse even to open another
-    // user's file with it (protected_regular). A pipe or a device is opened
-    // without blocking, so that a pipe nobody reads fails at once (ENXIO)
-    // instead of waiting for a reader; a regular file is opened as always.
-    const bool regular = kindOf(file) == Kind::Regular;
-    const int handle = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (regular ? 0 : O_NONBLOCK));
+    // user's file with it (protected_regular). Always opened without
+    // blocking, so that a pipe nobody reads fails at once (ENXIO) instead of
+    // waiting for a reader, even one put in the file's place a moment ago;
+    // the flag means nothing to the open of a regular file.
+    const int handle = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0)
         return File();
     // What was opened decides, should the name have changed meanwhile: a
