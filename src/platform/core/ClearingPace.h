@@ -14,7 +14,14 @@ class ClearingPace {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ClearingPace(Clock::duration period) : period_(period) {}
+    // Until the period is known, one immediate clearing runs and the ticks
+    // do the rest.
+    static constexpr Clock::duration unknownPeriod = Clock::duration::max();
+
+    explicit ClearingPace(Clock::duration period = unknownPeriod) : period_(period) {}
+
+    // The period of the ticks that clear the clipboard.
+    void setPeriod(Clock::duration period) { period_ = period; }
 
     // Whether an immediate clearing may run at `now`; a yes is counted.
     bool allowNow(Clock::time_point now)

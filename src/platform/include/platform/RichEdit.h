@@ -9,7 +9,6 @@
 
 namespace platform {
 
-class EditorWidget;
 class StringList;
 
 // A multi-line editor: word wrap at the right edge, no scroll bars, the
@@ -21,7 +20,7 @@ public:
     struct Definition {
         Bounds bounds;
         bool readOnly = false;
-        std::string hint; // stored with the editor; tooltips are off, so never shown
+        std::string hint; // not shown (no tooltips); screen readers read it as the description
         std::string accessibleName; // what a screen reader calls the editor
     };
     void define(const Definition& definition);
@@ -49,9 +48,6 @@ public:
     // or other keys without a character, nor for Alt combinations. Text from
     // an input method raises it once per character.
     std::function<void()> onKeyPress;
-
-private:
-    EditorWidget* editor_;
 };
 
 } // namespace platform
