@@ -49,6 +49,9 @@ Session kinds (harness.session.Session, one subclass a kind)
   screenshots and no pointer.
 - "kwin": KWin's virtual backend (data-control), windows from the
   accessibility tree, no keys, no screenshots.
+- "wine": the Windows program under Wine on the "x11" session, in a
+  prefix shared by the run's tests, with a Win32 probe for the controls,
+  the dialogs and the Windows clipboard (harness.wine).
 A kind implements start_server() (Session.start() makes the session's
 folder, calls it, then starts the AT-SPI bus when asked; a kind may
 override start() itself), program_environment() and the methods below;
@@ -102,6 +105,7 @@ check_text()); expected_bytes(), shown_count(), cp1251_line().
 
 from . import x11  # noqa: F401  (registers the X11 session kinds)
 from . import wayland  # noqa: F401  (registers the Wayland session kinds)
+from . import wine  # noqa: F401  (registers the wine session kind)
 from .checks import (EXIT_TIMEOUT, POLL_INTERVAL, QUIET_PERIOD, WINDOW_TIMEOUT, Failure, check,
                      check_equal, wait_steady, wait_until)
 from .geometry import Rect
