@@ -2,11 +2,11 @@
 #include "Application.h"
 
 #include "Clipboard.h"
-#include "FileWriter.h"
+#include "Dispatcher.h"
 #include "Form.h"
-#include "MessageDialog.h"
 #include "QtDialogHost.h"
 #include "QtHandles.h"
+#include "TestSwitches.h"
 #include "WindowActivation.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include <cassert>
+#include <vector>
 
 namespace platform {
 
@@ -32,15 +33,27 @@ char* arguments[] = {programName, nullptr};
 
 } // namespace
 
+// The Qt application and the forms created through the application.
+class Application::Impl {
+public:
+    std::unique_ptr<QApplication> qt = std::make_unique<QApplication>(argumentCount, arguments);
+    std::string title;
+    std::vector<std::unique_ptr<Form>> forms;
+    Form* mainForm = nullptr;
+    int terminateRequests = 0;
+};
+
+Application::Impl& implOf(const Application& application) { return *application.d; }
+
 Application::Application()
-    : qt_(std::make_unique<QApplication>(argumentCount, arguments))
-    , dialogs_(std::make_unique<QtDialogHost>())
-    , clipboard_(ClipboardBackend::createSystem())
+    : d(std::make_unique<Impl>())
 {
     assert(current == nullptr && "one Application per process");
     current = this;
+    setDialogHost(std::make_unique<QtDialogHost>());
+    setClipboardBackend(ClipboardBackend::createSystem());
     loadQtTranslations(QLocale());
-    activateOwnWindowsWhereNothingElseDoes(qt_.get());
+    activateOwnWindowsWhereNothingElseDoes(d->qt.get());
 }
 
 bool loadQtTranslations(const QLocale& locale)
@@ -62,9 +75,14 @@ void Application::setDesktopEntry(const std::string& applicationId)
     QGuiApplication::setDesktopFileName(QString::fromStdString(applicationId));
 }
 
+// What was put in for the run goes before the Qt application does: the
+// forms, and the clipboard backend and dialog host, which hold Qt objects.
 Application::~Application()
 {
-    forms_.clear();
+    d->forms.clear();
+    setWriteFaults(nullptr);
+    setClipboardBackend(nullptr);
+    setDialogHost(nullptr);
     current = nullptr;
 }
 
@@ -76,22 +94,33 @@ Application& Application::instance()
 
 void Application::setTitle(const std::string& title)
 {
-    title_ = title;
+    d->title = title;
+    setErrorBoxCaption(title);
     QApplication::setApplicationName(QString::fromStdString(title));
+}
+
+const std::string& Application::title() const
+{
+    return d->title;
 }
 
 void Application::adoptForm(std::unique_ptr<Form> form)
 {
-    if (mainForm_ == nullptr)
-        mainForm_ = form.get();
-    forms_.push_back(std::move(form));
+    if (d->mainForm == nullptr)
+        d->mainForm = form.get();
+    d->forms.push_back(std::move(form));
+}
+
+Form* Application::mainForm() const
+{
+    return d->mainForm;
 }
 
 int Application::run()
 {
-    if (mainForm_ != nullptr)
-        mainForm_->show();
-    if (terminateRequests_ > 0)
+    if (d->mainForm != nullptr)
+        d->mainForm->show();
+    if (d->terminateRequests > 0)
         return 0;
     QApplication::exec();
     return 0;
@@ -99,49 +128,18 @@ int Application::run()
 
 void Application::terminate()
 {
-    ++terminateRequests_;
+    ++d->terminateRequests;
     QApplication::exit(0);
+}
+
+int terminateRequests(const Application& application)
+{
+    return implOf(application).terminateRequests;
 }
 
 void Application::dispatch(const std::function<void()>& handler) noexcept
 {
-    if (!handler)
-        return;
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        showError(error.what());
-    } catch (...) {
-        showError("Unknown error");
-    }
-}
-
-void Application::showError(const std::string& message) noexcept
-{
-    if (errorBoxOpen_)
-        return;
-    errorBoxOpen_ = true;
-    try {
-        ErrorBox::show(message);
-    } catch (...) {
-        // Nothing is left to report an error of the error box to.
-    }
-    errorBoxOpen_ = false;
-}
-
-void Application::setDialogHost(std::unique_ptr<DialogHost> host)
-{
-    dialogs_ = std::move(host);
-}
-
-void Application::setClipboardBackend(std::unique_ptr<ClipboardBackend> backend)
-{
-    clipboard_ = std::move(backend);
-}
-
-void Application::setWriteFaults(std::unique_ptr<WriteFaults> faults)
-{
-    writeFaults_ = std::move(faults);
+    errorBoxDispatcher().dispatch(handler);
 }
 
 } // namespace platform

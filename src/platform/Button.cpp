@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Button.h"
 
-#include "Application.h"
-#include "Form.h"
+#include "ControlImpl.h"
+#include "Dispatcher.h"
+#include "FormImpl.h"
 #include "QtHandles.h"
 
 #include <QKeyEvent>
@@ -31,33 +32,39 @@ protected:
     }
 };
 
+QPushButton* buttonOf(Control::Impl& impl)
+{
+    return static_cast<QPushButton*>(impl.widget);
+}
+
 } // namespace
 
 Button::Button(Form& owner)
-    : Control(new PushButton(clientAreaOf(owner)))
-    , button_(static_cast<QPushButton*>(widget()))
+    : Control(std::make_unique<Control::Impl>(new PushButton(clientAreaOf(owner))))
 {
-    button_->setAutoDefault(false);
-    QObject::connect(button_, &QPushButton::clicked,
-                     [this] { Application::instance().dispatch(onClick); });
+    QPushButton* button = buttonOf(impl());
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked,
+                     [this, &dispatcher = dispatcherOf(owner)] { dispatcher.dispatch(onClick); });
 }
 
 void Button::define(const Definition& definition)
 {
     setBounds(definition.bounds);
-    button_->setText(QString::fromStdString(definition.caption));
-    button_->setAccessibleName(button_->text());
-    button_->setFocusPolicy(definition.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    QPushButton* button = buttonOf(impl());
+    button->setText(QString::fromStdString(definition.caption));
+    button->setAccessibleName(button->text());
+    button->setFocusPolicy(definition.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 std::string Button::caption() const
 {
-    return button_->text().toStdString();
+    return buttonOf(impl())->text().toStdString();
 }
 
 void Button::click()
 {
-    button_->click();
+    buttonOf(impl())->click();
 }
 
 } // namespace platform

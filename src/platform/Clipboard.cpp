@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipboard.h"
 
-#include "Application.h"
 #include "ClipboardBackends.h"
 #if defined(TASTORUN_HAVE_WAYLAND)
 #  include "WaylandClipboard.h"
@@ -10,11 +9,6 @@
 #include <QGuiApplication>
 
 namespace platform {
-
-void Clipboard::clear()
-{
-    Application::instance().clipboard().clear();
-}
 
 std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
 {

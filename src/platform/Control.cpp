@@ -1,60 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Control.h"
 
+#include "ControlImpl.h"
 #include "QtHandles.h"
 
 #include <QWidget>
 
 namespace platform {
 
-Control::Control(QWidget* widget)
-    : widget_(widget)
+Control::Control(std::unique_ptr<Impl> impl)
+    : d(std::move(impl))
 {
 }
 
-QWidget* widgetOf(const Control& control) { return control.widget_; }
+// The widget stays with the client area, which deletes it with the form.
+Control::~Control() = default;
 
-int Control::left() const { return widget_->x(); }
-int Control::top() const { return widget_->y(); }
-int Control::width() const { return widget_->width(); }
-int Control::height() const { return widget_->height(); }
+Control::Impl& implOf(const Control& control) { return *control.d; }
+QWidget* widgetOf(const Control& control) { return implOf(control).widget; }
+
+int Control::left() const { return d->widget->x(); }
+int Control::top() const { return d->widget->y(); }
+int Control::width() const { return d->widget->width(); }
+int Control::height() const { return d->widget->height(); }
 
 void Control::setLeft(int left)
 {
-    if (left != widget_->x())
-        widget_->move(left, widget_->y());
+    QWidget* widget = d->widget;
+    if (left != widget->x())
+        widget->move(left, widget->y());
 }
 
 void Control::setTop(int top)
 {
-    if (top != widget_->y())
-        widget_->move(widget_->x(), top);
+    QWidget* widget = d->widget;
+    if (top != widget->y())
+        widget->move(widget->x(), top);
 }
 
 void Control::setWidth(int width)
 {
-    if (width != widget_->width())
-        widget_->resize(width, widget_->height());
+    QWidget* widget = d->widget;
+    if (width != widget->width())
+        widget->resize(width, widget->height());
 }
 
 void Control::setHeight(int height)
 {
-    if (height != widget_->height())
-        widget_->resize(widget_->width(), height);
+    QWidget* widget = d->widget;
+    if (height != widget->height())
+        widget->resize(widget->width(), height);
 }
 
 void Control::setBounds(const Bounds& bounds)
 {
     const QRect wanted(bounds.left, bounds.top, bounds.width, bounds.height);
-    if (wanted != widget_->geometry())
-        widget_->setGeometry(wanted);
+    if (wanted != d->widget->geometry())
+        d->widget->setGeometry(wanted);
 }
 
-bool Control::isVisible() const { return !widget_->isHidden(); }
-void Control::show() { widget_->show(); }
-void Control::hide() { widget_->hide(); }
+bool Control::isVisible() const { return !d->widget->isHidden(); }
+void Control::show() { d->widget->show(); }
+void Control::hide() { d->widget->hide(); }
 
-void Control::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
-bool Control::hasFocus() const { return widget_->hasFocus(); }
+void Control::setFocus() { d->widget->setFocus(Qt::OtherFocusReason); }
+bool Control::hasFocus() const { return d->widget->hasFocus(); }
 
 } // namespace platform

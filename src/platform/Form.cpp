@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form.h"
 
-#include "Application.h"
 #include "Control.h"
+#include "Dispatcher.h"
+#include "FormImpl.h"
 #include "QtHandles.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ namespace platform {
 
 class FormWindow final : public QMainWindow {
 public:
-    explicit FormWindow(Form& form)
+    explicit FormWindow(Form::Impl& form)
         : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                    | Qt::WindowCloseButtonHint)
@@ -34,39 +35,73 @@ protected:
     }
 
 private:
-    Form& form_;
+    Form::Impl& form_;
 };
 
-Form::Form()
-    : window_(std::make_unique<FormWindow>(*this))
-    , client_(new QWidget(window_.get()))
+Form::Impl::Impl(Form& owner)
+    : form(owner)
+    , windowObject(std::make_unique<FormWindow>(*this))
+    , client(new QWidget(windowObject.get()))
+    , dispatcher(&errorBoxDispatcher())
 {
-    window_->setCentralWidget(client_);
-    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    windowObject->setCentralWidget(client);
+    windowObject->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+Form::Impl::~Impl() = default;
+
+QMainWindow* Form::Impl::window() const
+{
+    return windowObject.get();
+}
+
+int Form::Impl::menuBarHeight() const
+{
+    const QMenuBar* bar = windowObject->menuBar();
+    const int wrapped = bar->heightForWidth(windowObject->width());
+    return wrapped > 0 ? wrapped : bar->sizeHint().height();
+}
+
+void Form::Impl::windowActivated()
+{
+    if (activated)
+        return;
+    activated = true;
+    dispatcher->dispatch(form.onActivate);
+}
+
+Form::Form()
+    : d(std::make_unique<Impl>(*this))
+{
 }
 
 Form::~Form() = default;
 
+Form::Impl& implOf(const Form& form) { return *form.d; }
+QWidget* clientAreaOf(const Form& form) { return implOf(form).client; }
+QMainWindow* windowOf(const Form& form) { return implOf(form).window(); }
+
 void Form::define(const Definition& definition)
 {
-    window_->setWindowTitle(QString::fromStdString(definition.caption));
+    QMainWindow* window = d->window();
+    window->setWindowTitle(QString::fromStdString(definition.caption));
 
-    QFont font = window_->font();
+    QFont font = window->font();
     font.setFamilies({QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(definition.fontPixelHeight);
-    window_->setFont(font);
-    window_->menuBar()->setFont(font);
+    window->setFont(font);
+    window->menuBar()->setFont(font);
 
     if (!definition.iconResource.empty()) {
         const QIcon icon(QString::fromStdString(definition.iconResource));
-        window_->setWindowIcon(icon);
+        window->setWindowIcon(icon);
         // The application (task switcher, taskbar) carries the same icon.
         if (QApplication::windowIcon().isNull())
             QApplication::setWindowIcon(icon);
     }
 
-    window_->move(definition.left, definition.top);
+    window->move(definition.left, definition.top);
     setWidth(definition.width);
     setHeight(definition.height);
 }
@@ -81,49 +116,31 @@ void Form::setTabOrder(std::initializer_list<Control*> controls)
     }
 }
 
-int Form::menuBarHeight() const
-{
-    const QMenuBar* bar = window_->menuBar();
-    const int wrapped = bar->heightForWidth(window_->width());
-    return wrapped > 0 ? wrapped : bar->sizeHint().height();
-}
-
-int Form::left() const { return window_->frameGeometry().x(); }
-int Form::top() const { return window_->frameGeometry().y(); }
-int Form::width() const { return window_->width() + frameWidth; }
-int Form::height() const { return window_->height() - menuBarHeight() + frameHeight; }
+int Form::left() const { return d->window()->frameGeometry().x(); }
+int Form::top() const { return d->window()->frameGeometry().y(); }
+int Form::width() const { return d->window()->width() + frameWidth; }
+int Form::height() const { return d->window()->height() - d->menuBarHeight() + frameHeight; }
 
 void Form::setWidth(int width)
 {
     if (width != this->width())
-        window_->resize(width - frameWidth, window_->height());
+        d->window()->resize(width - frameWidth, d->window()->height());
 }
 
 void Form::setHeight(int height)
 {
     if (height != this->height())
-        window_->resize(window_->width(), height - frameHeight + menuBarHeight());
+        d->window()->resize(d->window()->width(), height - frameHeight + d->menuBarHeight());
 }
 
 std::string Form::caption() const
 {
-    return window_->windowTitle().toStdString();
+    return d->window()->windowTitle().toStdString();
 }
 
 void Form::show()
 {
-    window_->show();
+    d->window()->show();
 }
-
-void Form::windowActivated()
-{
-    if (activated_)
-        return;
-    activated_ = true;
-    Application::instance().dispatch(onActivate);
-}
-
-QWidget* clientAreaOf(const Form& form) { return form.client_; }
-QMainWindow* windowOf(const Form& form) { return form.window_.get(); }
 
 } // namespace platform

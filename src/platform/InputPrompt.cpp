@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InputPrompt.h"
 
-#include "Application.h"
-#include "Dialogs.h"
+#include "DialogHosting.h"
 
 namespace platform {
 
@@ -10,7 +9,7 @@ std::string InputPrompt::exec(const std::string& caption, const std::string& pro
                               const std::string& defaultText)
 {
     const std::optional<std::string> answer =
-        Application::instance().dialogs().showInputPrompt({caption, prompt, defaultText});
+        dialogHost().showInputPrompt({caption, prompt, defaultText});
     return answer.value_or(defaultText);
 }
 

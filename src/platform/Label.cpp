@@ -1,47 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Label.h"
 
-#include "Form.h"
+#include "ControlImpl.h"
 #include "QtHandles.h"
 
 #include <QLabel>
 
 namespace platform {
 
-Label::Label(Form& owner)
-    : Control(new QLabel(clientAreaOf(owner)))
-    , label_(static_cast<QLabel*>(widget()))
+namespace {
+
+// A label and the label that captions it, if any.
+class LabelImpl final : public Control::Impl {
+public:
+    explicit LabelImpl(QLabel* native) : Control::Impl(native), label(native) {}
+
+    void updateAccessibleName() const
+    {
+        if (namedBy != nullptr)
+            label->setAccessibleName(namedBy->label->text() + QStringLiteral(": ") + label->text());
+    }
+
+    QLabel* const label;
+    const LabelImpl* namedBy = nullptr;
+};
+
+LabelImpl& labelOf(Control::Impl& impl)
 {
-    label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return static_cast<LabelImpl&>(impl);
+}
+
+} // namespace
+
+Label::Label(Form& owner)
+    : Control(std::make_unique<LabelImpl>(new QLabel(clientAreaOf(owner))))
+{
+    QLabel* label = labelOf(impl()).label;
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void Label::define(const Bounds& bounds, const std::string& caption, const Label* namedBy)
 {
-    namedBy_ = namedBy;
+    LabelImpl& self = labelOf(impl());
+    self.namedBy = namedBy != nullptr ? &labelOf(namedBy->impl()) : nullptr;
     setBounds(bounds);
     setCaption(caption);
-    updateAccessibleName();
+    self.updateAccessibleName();
 }
 
 std::string Label::caption() const
 {
-    return label_->text().toStdString();
+    return labelOf(impl()).label->text().toStdString();
 }
 
 void Label::setCaption(const std::string& caption)
 {
+    LabelImpl& self = labelOf(impl());
     const QString text = QString::fromStdString(caption);
-    if (text == label_->text())
+    if (text == self.label->text())
         return;
-    label_->setText(text);
-    updateAccessibleName();
-}
-
-void Label::updateAccessibleName()
-{
-    if (namedBy_ != nullptr)
-        label_->setAccessibleName(namedBy_->label_->text() + QStringLiteral(": ") + label_->text());
+    self.label->setText(text);
+    self.updateAccessibleName();
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MessageDialog.h"
 
-#include "Application.h"
+#include "DialogHosting.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,
 DialogResult MessageDialog::exec(const std::string& text, MessageKind kind,
                                  std::initializer_list<DialogButton> buttons)
 {
-    return Application::instance().dialogs().showMessage(request(text, kind, buttons));
+    return dialogHost().showMessage(request(text, kind, buttons));
 }
 
 MessageRequest ErrorBox::request(const std::string& caption, const std::string& message)
@@ -92,8 +92,7 @@ MessageRequest ErrorBox::request(const std::string& caption, const std::string& 
 
 void ErrorBox::show(const std::string& message)
 {
-    Application& application = Application::instance();
-    application.dialogs().showMessage(request(application.title(), message));
+    dialogHost().showMessage(request(errorBoxCaption(), message));
 }
 
 } // namespace platform

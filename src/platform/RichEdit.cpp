@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RichEdit.h"
 
-#include "Application.h"
 #include "CharacterCount.h"
+#include "ControlImpl.h"
+#include "Dispatcher.h"
 #include "EditorWidget.h"
-#include "Form.h"
+#include "FormImpl.h"
 #include "QtHandles.h"
 #include "Windows1251Encoding.h"
 
@@ -14,26 +15,36 @@
 
 namespace platform {
 
-RichEdit::RichEdit(Form& owner)
-    : Control(new EditorWidget(clientAreaOf(owner)))
-    , editor_(static_cast<EditorWidget*>(widget()))
+namespace {
+
+EditorWidget* editorOf(Control::Impl& impl)
 {
-    editor_->characterKey = [this] { Application::instance().dispatch(onKeyPress); };
+    return static_cast<EditorWidget*>(impl.widget);
+}
+
+} // namespace
+
+RichEdit::RichEdit(Form& owner)
+    : Control(std::make_unique<Control::Impl>(new EditorWidget(clientAreaOf(owner))))
+{
+    editorOf(impl())->characterKey = [this, &dispatcher = dispatcherOf(owner)] {
+        dispatcher.dispatch(onKeyPress);
+    };
 }
 
 void RichEdit::define(const Definition& definition)
 {
     setBounds(definition.bounds);
     setReadOnly(definition.readOnly);
-    editor_->setAccessibleName(QString::fromStdString(definition.accessibleName));
-    editor_->setAccessibleDescription(QString::fromStdString(definition.hint));
+    editorOf(impl())->setAccessibleName(QString::fromStdString(definition.accessibleName));
+    editorOf(impl())->setAccessibleDescription(QString::fromStdString(definition.hint));
 }
 
 std::string RichEdit::text() const
 {
     // The raw text keeps characters such as the no-break space that
     // toPlainText() would turn into others; only the breaks become CR LF.
-    const QString raw = editor_->document()->toRawText();
+    const QString raw = editorOf(impl())->document()->toRawText();
     const auto isBreak = [](QChar c) {
         return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
     };
@@ -53,7 +64,7 @@ std::string RichEdit::text() const
 
 std::string RichEdit::textInWindows1251() const
 {
-    const QString raw = editor_->document()->toRawText();
+    const QString raw = editorOf(impl())->document()->toRawText();
     std::string bytes(2 * static_cast<std::size_t>(raw.size()), '\0');
     const char* end = encodeWindows1251(raw, bytes.data(), true);
     bytes.resize(static_cast<std::size_t>(end - bytes.data()));
@@ -62,22 +73,22 @@ std::string RichEdit::textInWindows1251() const
 
 void RichEdit::clear()
 {
-    editor_->clear();
+    editorOf(impl())->clear();
 }
 
 std::int64_t RichEdit::textLength() const
 {
-    return editor_->characterCount().count();
+    return editorOf(impl())->characterCount().count();
 }
 
 bool RichEdit::isReadOnly() const
 {
-    return editor_->isReadOnly();
+    return editorOf(impl())->isReadOnly();
 }
 
 void RichEdit::setReadOnly(bool readOnly)
 {
-    editor_->setReadOnly(readOnly);
+    editorOf(impl())->setReadOnly(readOnly);
 }
 
 } // namespace platform

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SaveDialog.h"
 
-#include "Application.h"
-#include "Dialogs.h"
+#include "DialogHosting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +78,7 @@ bool SaveDialog::execute()
     }
 
     const std::optional<SaveChoice> choice =
-        Application::instance().dialogs().showSaveDialog(request);
+        dialogHost().showSaveDialog(request);
     if (!choice)
         return false;
     settings_.fileName = choice->path;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StringList.h"
 
-#include "Application.h"
+#include "ActiveWriteFaults.h"
 #include "FileWriter.h"
 #include "Windows1251.h"
 
@@ -20,7 +20,7 @@ void StringList::addWindows1251(std::string_view bytes)
 
 void StringList::saveToFile(const std::string& path) const
 {
-    writeFileSafely(path, bytes_, Application::instance().writeFaults());
+    writeFileSafely(path, bytes_, activeWriteFaults());
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The timer on the real event loop: a loop held up by a handler of the
 // test's own, and ticks that fail while the loop is behind.
+#include "TestSwitches.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -45,19 +46,17 @@ class TimerOnTheEventLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application().setTimersDrivenByHand(false);
+        platform::setTimersDrivenByHand(false);
         auto host = std::make_unique<SlowErrorBoxes>();
         boxes = host.get();
-        application().setDialogHost(std::move(host));
+        platform::setDialogHost(std::move(host));
     }
 
     void TearDown() override
     {
         timer.reset();
-        application().setTimersDrivenByHand(true);
+        platform::setTimersDrivenByHand(true);
     }
-
-    static platform::Application& application() { return platform::Application::instance(); }
 
     // Starts a 100 ms timer whose ticks note when they ran and whether one
     // ran inside another.
@@ -177,7 +176,7 @@ TEST_F(TimerOnTheEventLoop, TicksGoOnWhileATicksErrorBoxIsOpen)
 
 TEST_F(TimerOnTheEventLoop, DrivenByHandItNeverStarts)
 {
-    application().setTimersDrivenByHand(true);
+    platform::setTimersDrivenByHand(true);
     startTimer();
     QTest::qWait(350);
     EXPECT_TRUE(ticks.empty());

@@ -9,8 +9,6 @@
 
 namespace platform {
 
-class EditorWidget;
-
 // A multi-line editor: word wrap at the right edge, no scroll bars, the
 // caret kept in view, Tab moving the focus on. It holds plain text.
 class RichEdit : public Control {
@@ -45,9 +43,6 @@ public:
     // or other keys without a character, nor for Alt combinations. Text from
     // an input method raises it once per character.
     std::function<void()> onKeyPress;
-
-private:
-    EditorWidget* editor_;
 };
 
 } // namespace platform

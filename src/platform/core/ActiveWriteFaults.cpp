@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ActiveWriteFaults.h"
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<WriteFaults>& installedFaults()
+{
+    static std::unique_ptr<WriteFaults> faults;
+    return faults;
+}
+
+} // namespace
+
+WriteFaults* activeWriteFaults()
+{
+    return installedFaults().get();
+}
+
+void setWriteFaults(std::unique_ptr<WriteFaults> faults)
+{
+    installedFaults() = std::move(faults);
+}
+
+} // namespace platform

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+// The editor's UTF-16 text (its breaks already CR LF) as Windows-1251.
+std::string windows1251Of(std::wstring_view text);
+
+} // namespace platform::win32
