@@ -310,6 +310,10 @@ class WineSession(X11Session):
     def program_command(self, binary, variables):
         return ["timeout", "--kill-after=5", str(PROGRAM_TIME_LIMIT), "wine", binary], variables
 
+    def dialog_path(self, path):
+        # Wine's drive Z: is the Linux root; a "/" in a typed name is refused.
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
     def window_pid(self, window):
         pid = super().window_pid(window)
         if pid is None:
