@@ -71,6 +71,25 @@ def wine_environment(prefix):
     return variables
 
 
+_ESCAPES = {"\\": "\\", "t": "\t", "r": "\r", "n": "\n"}
+
+
+def _unescaped(field):
+    r"""A field of the probe's answer with its \\, \t, \r and \n undone."""
+    if "\\" not in field:
+        return field
+    out, escape = [], False
+    for character in field:
+        if escape:
+            out.append(_ESCAPES.get(character, character))
+            escape = False
+        elif character == "\\":
+            escape = True
+        else:
+            out.append(character)
+    return "".join(out)
+
+
 def is_cyrillic(character):
     code = ord(character)
     return 0x400 <= code <= 0x4FF
@@ -79,7 +98,8 @@ def is_cyrillic(character):
 class Probe:
     """The Win32 probe, one process for the session: commands go down its
     standard input one a line, fields split by tabs; each answer is lines
-    ending with "." (or "! reason")."""
+    ending with "." (or "! reason"), a field's tabs and line breaks
+    escaped."""
 
     def __init__(self, session, path):
         self.path = path
@@ -110,7 +130,7 @@ class Probe:
                 return answer
             if reply.startswith("!"):
                 raise Failure(f"probe {' '.join(map(str, fields))}: {reply[1:].strip()}")
-            answer.append(reply.split("\t"))
+            answer.append([_unescaped(field) for field in reply.split("\t")])
 
     def _read_line(self, deadline, what):
         while b"\n" not in self.buffer:

@@ -6,7 +6,7 @@ beside it."""
 
 import os
 
-from harness import MAIN_TITLE, check, check_equal, wait_until
+from harness import MAIN_TITLE, Failure, check, check_equal, wait_until
 from harness.wine import DIALOG_CLASS, probe
 
 FORM_CLASS = "TastorunForm"
@@ -72,4 +72,12 @@ def texts(hwnd):
 
 
 def wait_editor_text(hwnd, text, timeout=10):
-    wait_until(f"{text!r} in the editor", lambda: editor_text(hwnd) == text, timeout=timeout)
+    seen = [None]
+
+    def arrived():
+        seen[0] = editor_text(hwnd)
+        return seen[0] == text
+    try:
+        wait_until(f"{text!r} in the editor", arrived, timeout=timeout)
+    except Failure as failure:
+        raise Failure(f"{failure}; it holds {seen[0]!r}") from None

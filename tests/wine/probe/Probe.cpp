@@ -2,7 +2,8 @@
 // The tests' eyes and hands inside a Wine prefix: a console program that
 // reads commands from standard input, one a line (UTF-8, fields split by
 // tabs), and answers each with zero or more lines followed by a line "."
-// (or "!" and a reason when the command failed). One probe serves a whole
+// (or "!" and a reason when the command failed); within a field, a
+// backslash, tab, CR or LF is written as \\, \t, \r or \n. One probe serves a whole
 // test script, so that a look at a window costs a pipe round trip rather
 // than a Wine start-up.
 //
@@ -74,14 +75,22 @@ std::string toUtf8(const std::wstring& text)
     return bytes;
 }
 
-// A field of an answer: tabs and line breaks would split it.
-std::wstring escaped(std::wstring text)
+// A field of an answer: backslash, tab, CR and LF written as \\, \t, \r
+// and \n, which would otherwise split it.
+std::wstring escaped(const std::wstring& text)
 {
-    for (auto& c : text) {
-        if (c == L'\t' || c == L'\n' || c == L'\r')
-            c = L' ';
+    std::wstring out;
+    out.reserve(text.size());
+    for (const wchar_t c : text) {
+        switch (c) {
+        case L'\\': out += L"\\\\"; break;
+        case L'\t': out += L"\\t"; break;
+        case L'\r': out += L"\\r"; break;
+        case L'\n': out += L"\\n"; break;
+        default: out += c;
+        }
     }
-    return text;
+    return out;
 }
 
 class Output {
