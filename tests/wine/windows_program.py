@@ -6,10 +6,11 @@ beside it."""
 
 import os
 
-from harness import MAIN_TITLE, Failure, check, check_equal, wait_until
+from harness import MAIN_TITLE, Failure, check, check_equal, click, wait_until
 from harness.wine import DIALOG_CLASS, probe
 
 FORM_CLASS = "TastorunForm"
+MENU_CLASS = "#32768"
 EDITOR_CLASSES = ("Edit", "RICHEDIT50W", "RichEdit20W")
 CAPTIONS = {"count": "Количество знаков", "seconds": "Время (сек)",
             "rate": "Результат (зн/мин)"}
@@ -81,3 +82,38 @@ def wait_editor_text(hwnd, text, timeout=10):
         wait_until(f"{text!r} in the editor", arrived, timeout=timeout)
     except Failure as failure:
         raise Failure(f"{failure}; it holds {seen[0]!r}") from None
+
+
+# Where the menu bar's entries and the File menu's items sit, in the main
+# window's coordinates under Wine (its menu bar is inside the X window).
+MENU_FILE = (17, 10)
+MENU_OPTIONS = (80, 10)
+MENU_ABOUT = (164, 10)
+FILE_ITEMS = {"new": (38, 29), "save": (38, 47), "exit": (38, 63)}
+QUESTION_NEW = "Вы действительно хотите создать новый файл?"
+QUESTION_SAVE = "Хотите сохранить этот текст?"
+QUESTION_EXIT = "Вы действительно хотите выйти?"
+
+
+def file_menu(program, item):
+    """Opens the File menu with a click and clicks the item."""
+    click(program.main_window, MENU_FILE)
+    # The menu is a window of its own (class #32768), up once Wine has
+    # mapped it.
+    wait_until("the File menu", lambda: [w for w in probe().windows()
+                                         if w.window_class == MENU_CLASS], timeout=5)
+    click(program.main_window, FILE_ITEMS[item])
+
+
+def question(program, text):
+    """Waits for the question (title Confirm) that asks text to have the
+    focus; returns its hwnd."""
+    def asked():
+        for row in probe().windows("Confirm"):
+            if text in texts(row.hwnd):
+                return row.hwnd
+        return None
+    hwnd = wait_until(f"the question {text!r}", asked)
+    wait_until("the question to have the focus",
+               lambda: program.session.window_title(program.session.active_window()) == "Confirm")
+    return hwnd
