@@ -348,12 +348,20 @@ class WineSession(X11Session):
     def wait_x_focus(self):
         """Waits until the X focus is on the active window (Wine takes it a
         moment after openbox activates the window)."""
+        seen = [None, None]
+
         def focused():
             active = self.active_window()
             result = self.xdotool("getwindowfocus", check_status=False)
-            return active is not None and result.returncode == 0 and \
-                result.stdout.strip() and int(result.stdout) == active
-        wait_until("the X focus on the active window", focused)
+            focus = int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
+            seen[:] = [active, focus]
+            return active is not None and focus == active
+        try:
+            wait_until("the X focus on the active window", focused)
+        except Failure as failure:
+            active, focus = seen
+            raise Failure(f"{failure}: active {active} ({self.window_title(active)!r}), focus "
+                          f"{focus} ({self.window_title(focus) if focus else None!r})") from None
 
     def key(self, *keys, delay_ms=KEY_DELAY_MS):
         self.wait_x_focus()
