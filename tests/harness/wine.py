@@ -244,23 +244,19 @@ class Probe:
 
 class ClipboardKeeper:
     """A Windows program that copies its text again whenever the clipboard
-    has been emptied (a clipboard manager that takes it straight back);
-    copies() ends it and says how often it copied."""
+    has been emptied (a clipboard manager that takes it straight back), for
+    seconds; copies() waits for it to end and says how often it copied."""
 
-    def __init__(self, session, text):
+    def __init__(self, session, text, seconds):
+        self.seconds = seconds
         self.probe = Probe(session, session.probe_path)
-        check(self.probe.ask("clip-keep", text, timeout=READINESS_TIMEOUT) == [["ready"]],
+        check(self.probe.ask("clip-keep", text, int(seconds * 1000),
+                             timeout=READINESS_TIMEOUT) == [["ready"]],
               "the clipboard keeper did not start")
-        self.pid = self.probe.process.pid
-
-    def unix_pids(self):
-        """The Linux processes of the keeper (timeout, the Wine program)."""
-        return _session_members(self.pid)
 
     def copies(self):
-        self.probe.process.stdin.close()
+        deadline = time.monotonic() + self.seconds + TOOL_TIMEOUT
         answer = []
-        deadline = time.monotonic() + TOOL_TIMEOUT
         while True:
             line = self.probe._read_line(deadline, "clip-keep")
             if line == ".":
@@ -269,6 +265,9 @@ class ClipboardKeeper:
         self.probe.stop()
         check(answer and answer[0][0] == "copies", f"the keeper's answer: {answer}")
         return int(answer[0][1])
+
+    def stop(self):
+        self.probe.stop()
 
 
 def _session_members(sid):
@@ -402,7 +401,7 @@ def probe():
     return session.probe()
 
 
-def clipboard_keeper(text):
+def clipboard_keeper(text, seconds):
     """Starts a ClipboardKeeper on the running wine session."""
     from .session import current
-    return ClipboardKeeper(current(), text)
+    return ClipboardKeeper(current(), text, seconds)

@@ -25,9 +25,10 @@
 //   clip-count               CountClipboardFormats()
 //   clip-wait-empty MS       after clip-set: microseconds until the
 //                            clipboard is empty, or "timeout"
-//   clip-keep TEXT           copies TEXT again whenever the clipboard is
-//                            emptied, until standard input closes; says
-//                            "ready", and at the end how many copies
+//   clip-keep TEXT MS        copies TEXT again whenever the clipboard is
+//                            emptied, for MS milliseconds; says "ready"
+//                            (a whole answer), and at the end how many
+//                            copies it made
 //   memory HWND              the working set and the private bytes of the
 //                            window's process
 //   chars HWND CH N          sends WM_CHAR CH N times and answers the
@@ -204,8 +205,8 @@ bool copyText(const std::wstring& text)
 }
 
 // Copies again each time the clipboard is emptied, as a clipboard manager
-// that takes it straight back would; ends when standard input closes.
-void keepCopying(const std::wstring& text, Output& out)
+// that takes it straight back would, for the given milliseconds.
+void keepCopying(const std::wstring& text, DWORD milliseconds, Output& out)
 {
     HWND window = CreateWindowExW(0, L"STATIC", L"probe clipboard keeper", 0, 0, 0, 0, 0,
                                   HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -216,22 +217,18 @@ void keepCopying(const std::wstring& text, Output& out)
     copyText(text);
     out.line(L"ready");
     out.done();
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     unsigned long copies = 0;
-    for (;;) {
+    const DWORD start = GetTickCount();
+    for (DWORD elapsed = 0; elapsed < milliseconds; elapsed = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_CLIPBOARDUPDATE && CountClipboardFormats() == 0) {
-                if (copyText(text))
+            if (message.message == WM_CLIPBOARDUPDATE || message.hwnd == window) {
+                if (CountClipboardFormats() == 0 && copyText(text))
                     ++copies;
             }
             DispatchMessageW(&message);
         }
-        // Standard input is a pipe: once it has data or has closed, stop.
-        DWORD waiting = 0;
-        if (!PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr) || waiting > 0)
-            break;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
     RemoveClipboardFormatListener(window);
     DestroyWindow(window);
@@ -253,7 +250,7 @@ void run(const Fields& f, Output& out)
         {L"windows", 0},  {L"controls", 1},   {L"text", 1},      {L"settext", 2},
         {L"click", 1},    {L"command", 2},    {L"rect", 1},      {L"focus", 0},
         {L"clip-set", 1}, {L"clip-get", 0},   {L"clip-count", 0}, {L"clip-wait-empty", 2},
-        {L"clip-keep", 1}, {L"chars", 3},     {L"memory", 1}};
+        {L"clip-keep", 2}, {L"chars", 3},     {L"memory", 1}};
     bool known = false;
     for (const auto& [command, count] : fieldsWanted) {
         if (name == command) {
@@ -353,7 +350,7 @@ void run(const Fields& f, Output& out)
         }
         out.done();
     } else if (name == L"clip-keep") {
-        keepCopying(f[1], out);
+        keepCopying(f[1], static_cast<DWORD>(std::wcstoul(f[2].c_str(), nullptr, 10)), out);
     } else if (name == L"memory") {
         DWORD pid = 0;
         GetWindowThreadProcessId(handle(f[1]), &pid);
