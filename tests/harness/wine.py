@@ -54,6 +54,7 @@ WindowsWindow = namedtuple("WindowsWindow", "hwnd pid window_class title")
 Control = namedtuple("Control", "hwnd window_class id visible enabled text")
 
 DIALOG_CLASS = "#32770"
+SELECTION_ATTEMPTS = 3
 # Characters beyond the us and ru layouts that the tests type. Wine reads
 # the keyboard map once, when a program starts, so they get spare keys when
 # the session starts rather than just before they are typed.
@@ -341,6 +342,21 @@ class WineSession(X11Session):
             return os.getsid(pid)
         except OSError:
             return None
+
+    # --- Selections -------------------------------------------------------
+
+    def selection_text(self, selection):
+        # Wine's clipboard owner now and then never answers a request: ask
+        # again rather than wait for it.
+        for _ in range(SELECTION_ATTEMPTS):
+            result = tool("timeout", "2", "xclip", "-o", "-selection", selection,
+                          check_status=False)
+            if result.returncode != 124:
+                if result.returncode != 0 or not result.stdout:
+                    return None
+                return result.stdout.decode(errors="replace")
+        raise Failure(f"the {selection} selection's owner did not answer "
+                      f"{SELECTION_ATTEMPTS} requests in a row")
 
     # --- Input ------------------------------------------------------------
 
