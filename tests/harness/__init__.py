@@ -59,7 +59,9 @@ stop() ends every helper started with start_helper(); read_announcement()
 and wait_ready() wait for a helper to come up. harness.x11 has the X11
 kinds. program_command() and prepare_case_folder() let a kind start the
 program another way: the Wayland kinds run it, when run as root, as an
-unprivileged user from a copy of the binary. current() is the running
+unprivileged user from a copy of the binary; the wine kind under Wine and
+a time limit. dialog_path() is a path as the program's file dialog takes
+it typed in (Wine: Z:\\...). current() is the running
 session.
 
 Shortcuts to the current session: key(*keys, delay_ms=40) (xdotool's key
