@@ -8,7 +8,7 @@
 
 #include "Dispatcher.h"
 #include "platform/Application.h"
-#include "platform/QtHandles.h"
+#include "QtHandles.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>

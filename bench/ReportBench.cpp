@@ -7,8 +7,8 @@
 #include "Tastorun.h"
 
 #include "platform/Application.h"
-#include "platform/FileWriter.h"
-#include "platform/Windows1251.h"
+#include "FileWriter.h"
+#include "Windows1251.h"
 
 #include <QFile>
 

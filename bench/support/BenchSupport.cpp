@@ -5,8 +5,8 @@
 
 #include "DialogHosting.h"
 #include "platform/Application.h"
-#include "platform/EditorWidget.h"
-#include "platform/QtHandles.h"
+#include "EditorWidget.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

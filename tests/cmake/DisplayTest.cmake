@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tastorun_display_test(NAME <name> SCRIPT <file> LABELS <label>...
 #                       [SESSION <kind>] [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...]
-#                       [PROGRAM <path>])
+#                       [PROGRAM <path>] [ARGS <argument>...])
 #
 # A test that runs the Python script <file> (relative to the calling folder)
 # against the real program on a display server of its own, started by the
@@ -9,15 +9,18 @@
 # us,ru keyboard map) unless SESSION names another (x11-bare: no window
 # manager; sway, mutter, kwin: headless compositors, the program on Qt's
 # wayland platform; wine: the Windows program under Wine on x11). The script
-# gets the program's path (the tastorun target's, or PROGRAM) and a screenshots/ folder in
-# the calling build folder. Every such test carries the label "display" as
-# well as its LABELS; TIMEOUT defaults to 120 seconds.
+# gets the program's path (the tastorun target's, or PROGRAM) and a
+# screenshots/ folder in the calling build folder, then ARGS. Every such
+# test carries the label "display" as well as its LABELS; TIMEOUT defaults
+# to 120 seconds.
 #
 # The tools a session kind needs are looked for once, on its first use; when
 # one is missing, a test display_<kind>_tools_missing stands in that fails and
 # says what to install, and the kind's tests are not added.
 
-include_guard(GLOBAL)
+# Per folder: its variables (the harness, each kind's tools) are then set in
+# every folder that declares such tests, bench/ as well as tests/.
+include_guard(DIRECTORY)
 include(${CMAKE_CURRENT_LIST_DIR}/RequireTools.cmake)
 
 set(TASTORUN_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR}/../harness)
@@ -27,12 +30,12 @@ get_filename_component(TASTORUN_HARNESS_DIR ${TASTORUN_HARNESS_DIR} ABSOLUTE)
 set(TASTORUN_SESSION_TOOLS_x11
     Xvfb:xvfb xauth:xauth openbox:openbox xdotool:xdotool xclip:xclip
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
-    python3:python3)
+    dbus-daemon:dbus-daemon python3:python3)
 # The Wayland kinds run the compositor and the program as an unprivileged
 # user when run as root (setpriv, util-linux).
 set(TASTORUN_SESSION_TOOLS_sway
     sway:sway swaymsg:sway wtype:wtype wl-copy:wl-clipboard wl-paste:wl-clipboard
-    grim:grim foot:foot setpriv:util-linux python3:python3)
+    grim:grim foot:foot setpriv:util-linux dbus-daemon:dbus-daemon python3:python3)
 # mutter's keys and the windows on mutter and KWin go through
 # compositor_helper.py under Debian's Python with python3-gi, and the
 # accessibility bus (checked below).
@@ -45,7 +48,7 @@ set(TASTORUN_SESSION_TOOLS_kwin
 set(TASTORUN_SESSION_TOOLS_x11-bare
     Xvfb:xvfb xauth:xauth xdotool:xdotool xclip:xclip
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
-    python3:python3)
+    dbus-daemon:dbus-daemon python3:python3)
 
 # The Windows program under Wine on the x11 session (timeout ends a hung one).
 set(TASTORUN_SESSION_TOOLS_wine ${TASTORUN_SESSION_TOOLS_x11}
@@ -100,7 +103,7 @@ endfunction()
 
 function(tastorun_display_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SCRIPT;SESSION;TIMEOUT;PROGRAM"
-                          "LABELS;ENVIRONMENT")
+                          "LABELS;ENVIRONMENT;ARGS")
     foreach(required IN ITEMS NAME SCRIPT LABELS)
         if(NOT arg_${required})
             message(FATAL_ERROR "tastorun_display_test: ${required} is missing")
@@ -126,7 +129,7 @@ function(tastorun_display_test)
     string(MAKE_C_IDENTIFIER "${arg_SESSION}" id)
     add_test(NAME ${arg_NAME}
              COMMAND ${TASTORUN_SESSION_${id}_python3} ${CMAKE_CURRENT_SOURCE_DIR}/${arg_SCRIPT}
-                     --session ${arg_SESSION} ${arg_PROGRAM} ${screenshots})
+                     --session ${arg_SESSION} ${arg_PROGRAM} ${screenshots} ${arg_ARGS})
     set(environment
         LANG=C.UTF-8
         PYTHONPATH=${TASTORUN_HARNESS_DIR}/..

@@ -8,8 +8,8 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/FileWriter.h"
-#include "platform/QtHandles.h"
+#include "FileWriter.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QClipboard>

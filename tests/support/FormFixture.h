@@ -10,8 +10,8 @@
 #include "TestSwitches.h"
 
 #include "platform/Application.h"
-#include "platform/FileWriter.h"
-#include "platform/QtHandles.h"
+#include "FileWriter.h"
+#include "QtHandles.h"
 
 #include <QMainWindow>
 #include <QTest>

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Windows-1251 from the program's UTF-8 and from an editor's UTF-16.
 #include "RowName.h"
 
-#include "platform/Windows1251.h"
+#include "Windows1251.h"
+#include "Windows1251Encoding.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -14,7 +18,6 @@ struct EncodingCase {
 };
 
 void PrintTo(const EncodingCase& row, std::ostream* out) { *out << row.name; }
-
 
 class Windows1251 : public ::testing::TestWithParam<EncodingCase> {};
 
@@ -38,8 +41,67 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"QuestionMarkKept", "?", "?"},
         EncodingCase{"NoBreakSpaceAndSoftHyphen", "\xC2\xA0\xC2\xAD", "\xA0\xAD"},
         EncodingCase{"InvisibleMarkIsNotDropped", "a\xE2\x80\x8E" "b", "a?b"},     // U+200E
-        EncodingCase{"InvalidUtf8BytesEachBecomeOne", "a\xED\xA0\x80" "b", "a???b"},
+        EncodingCase{"SeparatorsAreNotBreaksInTheProgramsText", "a\xE2\x80\xA9" "b", "a?b"},
+        EncodingCase{"EncodedSurrogateBytesEachBecomeOne", "a\xED\xA0\x80" "b", "a???b"},
+        EncodingCase{"OverlongBytesEachBecomeOne", "a\xC0\xAF" "b", "a??b"},
+        EncodingCase{"BeyondUnicodeBytesEachBecomeOne", "\xF4\x90\x80\x80", "????"},
+        EncodingCase{"StrayContinuationByte", "a\x80" "b", "a?b"},
+        EncodingCase{"SequenceCutShortByAnother", "\xE4\xB8" "b\xD0\x96", "??b\xC6"},
+        EncodingCase{"SequenceCutShortAtTheEnd", "a\xF0\x9F\x98", "a???"},
         EncodingCase{"EveryByteOfTheCodePage", "\xD0\x82\xE2\x80\x9A\xD1\x8F", "\x80\x82\xFF"}),
+    RowName());
+
+// The code page's 256 bytes each stand for exactly one character, so a
+// slip in the table (two characters on one byte, a byte left out) shows.
+TEST(Windows1251CodePage, EveryByteHasExactlyOneCharacter)
+{
+    std::array<int, 256> characters{};
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const auto byte = static_cast<unsigned char>(platform::windows1251ByteOf(static_cast<char16_t>(c)));
+        if (byte != '?' || c == U'?')
+            ++characters[byte];
+    }
+    for (std::size_t byte = 0; byte < characters.size(); ++byte)
+        EXPECT_EQ(characters[byte], 1) << "byte " << byte;
+}
+
+struct Utf16Case {
+    const char* name;
+    std::u16string text;
+    bool breaksAsCrLf;
+    std::string bytes;
+};
+
+void PrintTo(const Utf16Case& row, std::ostream* out) { *out << row.name; }
+
+class Windows1251FromUtf16 : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Windows1251FromUtf16, EncodesStraightIntoTheBuffer)
+{
+    const Utf16Case& row = GetParam();
+    std::string bytes = "kept";
+    platform::appendWindows1251(bytes, row.text, row.breaksAsCrLf);
+    EXPECT_EQ(bytes, "kept" + row.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Windows1251FromUtf16,
+    ::testing::Values(
+        Utf16Case{"Empty", u"", true, ""},
+        Utf16Case{"Cyrillic", u"Жук ёж", true, "\xC6\xF3\xEA \xB8\xE6"},
+        Utf16Case{"ParagraphSeparatorAsCrLf", u"a\u2029b", true, "a\r\nb"},
+        Utf16Case{"LineSeparatorAsCrLf", u"a\u2028b", true, "a\r\nb"},
+        Utf16Case{"OnlyBreaksTakeTwoBytesEach", u"\u2029\u2028\u2029", true, "\r\n\r\n\r\n"},
+        Utf16Case{"SeparatorsWithoutBreaks", u"a\u2029b\u2028", false, "a?b?"},
+        Utf16Case{"NoBreakSpaceKept", u"a\u00A0b", true, "a\xA0" "b"},
+        Utf16Case{"LineFeedKept", u"a\nb\r", true, "a\nb\r"},
+        Utf16Case{"SurrogatePairIsOneCharacter", u"x\U0001F600y", true, "x?y"},
+        Utf16Case{"LoneHighSurrogate", std::u16string{u'x', char16_t(0xD83D), u'y'}, true, "x?y"},
+        Utf16Case{"LoneHighSurrogateAtTheEnd", std::u16string{u'x', char16_t(0xD83D)}, true, "x?"},
+        Utf16Case{"LoneLowSurrogate", std::u16string{u'x', char16_t(0xDE00), u'y'}, true, "x?y"},
+        Utf16Case{"HighSurrogatesInARow", std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, true, "??"},
+        Utf16Case{"UnmappableAndQuestionMark", u"中?", true, "??"},
+        Utf16Case{"C1ControlOfByte98", u"\u0098", true, "\x98"}),
     RowName());
 
 } // namespace

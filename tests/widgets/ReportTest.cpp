@@ -5,8 +5,8 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "platform/FileWriter.h"
-#include "platform/Windows1251.h"
+#include "FileWriter.h"
+#include "Windows1251.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ActiveWriteFaults.h"
 
+#include "WriteFaultsSeam.h"
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,8 @@ WriteFaults* activeWriteFaults()
 void setWriteFaults(std::unique_ptr<WriteFaults> faults)
 {
     installedFaults() = std::move(faults);
+    // What the report's saves (core's StringList) fail with.
+    setWriteFaultsOfSaves(installedFaults().get());
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@ namespace {
 
 bool byHand = false;
 TimerClock::duration running{};
+TimerTimeSource timeSource = &TimerClock::now;
 
 } // namespace
 
@@ -18,6 +19,16 @@ bool timersDrivenByHand()
 void setTimersDrivenByHand(bool drivenByHand)
 {
     byHand = drivenByHand;
+}
+
+TimerClock::time_point timerNow()
+{
+    return timeSource();
+}
+
+void setTimerTimeSource(TimerTimeSource source)
+{
+    timeSource = source != nullptr ? source : &TimerClock::now;
 }
 
 TimerClock::duration runningTickPeriod()

@@ -13,6 +13,13 @@ using TimerClock = std::chrono::steady_clock;
 bool timersDrivenByHand();
 void setTimersDrivenByHand(bool byHand);
 
+// The clock the timers read: the monotonic clock, unless a test puts in
+// one of its own (null puts the monotonic clock back), which the timers'
+// timeouts then read as they arrive.
+using TimerTimeSource = TimerClock::time_point (*)();
+TimerClock::time_point timerNow();
+void setTimerTimeSource(TimerTimeSource source);
+
 // The period of the timer whose tick runs now; zero outside every tick.
 // What a tick does can keep its pace (the clipboard clearing does).
 TimerClock::duration runningTickPeriod();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorWidget.h"
 
-#include "CharacterKey.h"
+#include "KeyMessage.h"
 #include "FormWindow.h"
 #include "WindowText.h"
 
@@ -198,6 +198,10 @@ LRESULT EditorWidget::character(wchar_t unit, LPARAM lParam)
     switch (unit) {
     case L'\t':
         // Tab only ever moves the focus; Ctrl+I types nothing either.
+        return 0;
+    case 0x1B:
+        // Esc types nothing, and an edit control that takes itself for part
+        // of a dialog would close its window on it.
         return 0;
     case 0x16: // Ctrl+V
         SendMessageW(handle(), WM_PASTE, 0, 0);

@@ -289,8 +289,12 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (HIWORD(wParam) != 0) // activated while minimised: not yet shown
             return 0;
+        // The control that had the focus when the window was left gets it
+        // back; with none, the window takes the keys itself.
         if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_))
             SetFocus(lastFocus_);
+        else
+            SetFocus(handle_);
         if (!activated_) {
             activated_ = true;
             // Run once the activation is complete, not inside it: the

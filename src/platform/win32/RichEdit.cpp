@@ -5,6 +5,7 @@
 #include "Dispatcher.h"
 #include "EditorWidget.h"
 #include "FormImpl.h"
+#include "StringList.h"
 #include "Utf16.h"
 #include "Windows1251Text.h"
 
@@ -43,6 +44,12 @@ std::string RichEdit::text() const
 std::string RichEdit::textInWindows1251() const
 {
     return win32::windows1251Of(editorOf(*this).textUtf16());
+}
+
+void RichEdit::addTextTo(StringList& list) const
+{
+    const std::wstring text = editorOf(*this).textUtf16();
+    list.addUtf16(win32::utf16Of(text));
 }
 
 void RichEdit::clear()

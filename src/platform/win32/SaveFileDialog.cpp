@@ -28,9 +28,33 @@ std::wstring joined(const std::vector<std::string>& patterns, const wchar_t* sep
     return text;
 }
 
-// "Name (*.txt)\0*.txt\0...\0\0": each name shows its patterns, as the
-// system's own dialogs do.
-std::wstring filterText(const std::vector<FileFilter>& filters)
+// Places the dialog centred across and a third of the way down the monitor
+// of the window it belongs to, once the dialog has laid itself out. The
+// hook sits in the Explorer-style dialog's child; its parent is the dialog.
+UINT_PTR CALLBACK placeDialog(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY || reinterpret_cast<const OFNOTIFYW*>(lParam)->hdr.code != CDN_INITDONE)
+        return 0;
+    const HWND dialog = GetParent(child);
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    if (!GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : dialog, MONITOR_DEFAULTTONEAREST), &screen))
+        return 0;
+    RECT bounds{};
+    GetWindowRect(dialog, &bounds);
+    const RECT& area = screen.rcWork;
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    const int left = area.left + (area.right - area.left - width) / 2;
+    const int top = area.top + std::max(0L, (area.bottom - area.top - height) / 3);
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+} // namespace
+
+std::wstring filterTextOf(const std::vector<FileFilter>& filters)
 {
     std::wstring text;
     for (const FileFilter& filter : filters) {
@@ -43,12 +67,10 @@ std::wstring filterText(const std::vector<FileFilter>& filters)
     return text;
 }
 
-} // namespace
-
 std::optional<SaveChoice> showSaveFileDialog(const SaveRequest& request, HWND owner)
 {
     const std::wstring title = toUtf16(request.title);
-    const std::wstring filters = filterText(request.filters);
+    const std::wstring filters = filterTextOf(request.filters);
     const std::wstring directory = toUtf16(request.directory);
     const std::wstring extension = toUtf16(request.defaultSuffix);
 
@@ -68,7 +90,8 @@ std::optional<SaveChoice> showSaveFileDialog(const SaveRequest& request, HWND ow
     dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     // No read-only box; a file another program has open can still be
     // chosen (the write then says what went wrong).
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST
+    dialog.lpfnHook = &placeDialog;
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST
                  | OFN_SHAREAWARE | OFN_NOTESTFILECREATE | OFN_EXTENSIONDIFFERENT
                  | (request.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
     if (!GetSaveFileNameW(&dialog))

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Timer.h"
 
-#include "platform/TickSchedule.h"
+#include "TickSchedule.h"
 
 #include "Dispatcher.h"
 #include "FormImpl.h"
@@ -42,7 +42,7 @@ namespace {
 void timeout(Timer& timer)
 {
     Timer::Impl& d = implOf(timer);
-    const Timer::Clock::time_point now = Timer::Clock::now();
+    const Timer::Clock::time_point now = timerNow();
     const auto untilNext = std::chrono::ceil<std::chrono::milliseconds>(d.schedule.untilNextAfter(now));
     d.form.startTimer(d.id, static_cast<UINT>(std::max<std::int64_t>(0, untilNext.count())));
     timer.catchUp(now);
@@ -63,7 +63,7 @@ void Timer::define(int intervalMilliseconds, bool enabled)
     // The schedule starts before the timer so that the first timeout never
     // finds its tick not yet due.
     d->period = std::chrono::milliseconds(intervalMilliseconds);
-    d->schedule.start(Clock::now(), d->period);
+    d->schedule.start(timerNow(), d->period);
     if (enabled && !timersDrivenByHand())
         d->form.startTimer(d->id, static_cast<UINT>(std::max(intervalMilliseconds, 0)));
     else
