@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<WriteFaults>& installedFaults()
+std::unique_ptr<WriteFaults>& keptFaults()
 {
     static std::unique_ptr<WriteFaults> faults;
     return faults;
@@ -15,16 +15,11 @@ std::unique_ptr<WriteFaults>& installedFaults()
 
 } // namespace
 
-WriteFaults* activeWriteFaults()
-{
-    return installedFaults().get();
-}
-
 void setWriteFaults(std::unique_ptr<WriteFaults> faults)
 {
-    installedFaults() = std::move(faults);
-    // What the report's saves (core's StringList) fail with.
-    setWriteFaultsOfSaves(installedFaults().get());
+    // The saves stop seeing the old faults before they are deleted.
+    setWriteFaultsOfSaves(faults.get());
+    keptFaults() = std::move(faults);
 }
 
 } // namespace platform

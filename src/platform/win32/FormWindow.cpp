@@ -302,6 +302,15 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             PostMessageW(handle_, firstActivationMessage, 0, 0);
         }
         return 0;
+    case WM_SIZE:
+        // Restored from a start minimised while staying the active window:
+        // no activation comes, but this is the first time it is seen.
+        if (!activated_ && wParam != SIZE_MINIMIZED && IsWindowVisible(handle_)
+            && GetActiveWindow() == handle_) {
+            activated_ = true;
+            PostMessageW(handle_, firstActivationMessage, 0, 0);
+        }
+        break;
     case WM_SETFOCUS:
         if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_))
             SetFocus(lastFocus_);
