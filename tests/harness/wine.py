@@ -48,7 +48,9 @@ WINE_ENVIRONMENT = {
     # No prompt to install Mono or Gecko, no debug channels on the output,
     # and no menu entries, icons or file types of the prefix's programs
     # (the installer's shortcut) written into the user's desktop under HOME.
-    "WINEDLLOVERRIDES": "mscoree,mshtml=,winemenubuilder.exe=d",
+    # One group: the names share "d" (disabled); groups are split by ";",
+    # never by ",".
+    "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe=d",
     "WINEDEBUG": "-all",
 }
 
