@@ -2,11 +2,13 @@
 #include "TemporaryFolder.h"
 
 #include "FileWriter.h"
-#include "WriteFaultsSeam.h"
+#include "WriteFaultsOfSaves.h"
 #include "platform/Error.h"
 #include "platform/StringList.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -71,11 +73,12 @@ TEST(StringList, SavesThroughTheWriteFaultsSet)
     platform::StringList list;
     list.add("new");
 
-    FailingWrites faults;
-    platform::setWriteFaultsOfSaves(&faults);
+    auto faults = std::make_unique<FailingWrites>();
+    const FailingWrites& seen = *faults;
+    platform::setWriteFaults(std::move(faults));
     EXPECT_THROW(list.saveToFile(dir / "report.txt"), platform::Error);
-    platform::setWriteFaultsOfSaves(nullptr);
-    EXPECT_GT(faults.asked, 0);
+    EXPECT_GT(seen.asked, 0);
+    platform::setWriteFaults(nullptr);
     EXPECT_EQ(contents(dir / "report.txt"), "earlier");
 
     list.saveToFile(dir / "report.txt");
