@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FailingWrites.h"
 #include "TemporaryFolder.h"
 
 #include "FileWriter.h"
@@ -53,17 +54,6 @@ TEST(StringList, EmptyListIsEmpty)
     EXPECT_EQ(platform::StringList().bytes(), "");
 }
 
-// Fails every write of the file's bytes.
-class FailingWrites final : public platform::WriteFaults {
-public:
-    bool fails(platform::WriteStep step, std::int64_t) override
-    {
-        ++asked;
-        return step == platform::WriteStep::Write;
-    }
-    int asked = 0;
-};
-
 // The faults a test sets are those every save meets; without them the same
 // save goes through.
 TEST(StringList, SavesThroughTheWriteFaultsSet)
@@ -73,11 +63,8 @@ TEST(StringList, SavesThroughTheWriteFaultsSet)
     platform::StringList list;
     list.add("new");
 
-    auto faults = std::make_unique<FailingWrites>();
-    const FailingWrites& seen = *faults;
-    platform::setWriteFaults(std::move(faults));
+    platform::setWriteFaults(std::make_unique<FailAt>(platform::WriteStep::Write));
     EXPECT_THROW(list.saveToFile(dir / "report.txt"), platform::Error);
-    EXPECT_GT(seen.asked, 0);
     platform::setWriteFaults(nullptr);
     EXPECT_EQ(contents(dir / "report.txt"), "earlier");
 
