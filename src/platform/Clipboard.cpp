@@ -27,7 +27,8 @@ std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
 #  endif
 #  if defined(TASTORUN_HAVE_WAYLAND)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return std::make_unique<WaylandClipboard>();
+        return std::make_unique<WaylandClipboard>(std::string(), std::chrono::milliseconds(100),
+                                                  qEnvironmentVariable("DISPLAY").toStdString());
 #  endif
     return std::make_unique<QtClipboard>();
 #endif

@@ -4,6 +4,7 @@
 #include "DataControl.h"
 #include "Error.h"
 #include "FocusedClipboard.h"
+#include "XwaylandClipboard.h"
 
 #include <QSocketNotifier>
 
@@ -193,8 +194,11 @@ private:
     bool broken_ = false;
 };
 
-WaylandClipboard::WaylandClipboard(std::string display, std::chrono::milliseconds pacePeriod)
+WaylandClipboard::WaylandClipboard(std::string display, std::chrono::milliseconds pacePeriod,
+                                   std::string x11Display)
     : display_(std::move(display))
+    , x11Display_(std::move(x11Display))
+    , pacePeriod_(pacePeriod)
     , pace_(pacePeriod)
 {
     // A compositor that can't be reached now is reported by the first tick.
@@ -211,6 +215,12 @@ void WaylandClipboard::connect()
         focused_ = std::make_unique<FocusedClipboard>();
     else if (!focusedOnly)
         focused_.reset();
+    // The X11 connection outlives a broken Wayland one: it is kept for the
+    // program's life wherever the compositor has no data-control.
+    if (focusedOnly && xwayland_ == nullptr && !x11Display_.empty())
+        xwayland_ = std::make_unique<XwaylandClipboard>(x11Display_, pacePeriod_);
+    else if (connection_ != nullptr && !focusedOnly)
+        xwayland_.reset();
 }
 
 WaylandClipboard::Mode WaylandClipboard::mode() const
@@ -219,7 +229,9 @@ WaylandClipboard::Mode WaylandClipboard::mode() const
         return Mode::NotConnected;
     if (!connection_->hasSeat())
         return Mode::NoSeat;
-    return connection_->hasDataControl() ? Mode::DataControl : Mode::FocusedOnly;
+    if (connection_->hasDataControl())
+        return Mode::DataControl;
+    return xwayland_ != nullptr && xwayland_->connected() ? Mode::Xwayland : Mode::FocusedOnly;
 }
 
 void WaylandClipboard::clear()
@@ -242,7 +254,11 @@ void WaylandClipboard::clear()
         }
         break;
     case Mode::FocusedOnly:
+    case Mode::Xwayland:
         focused_->clearIfFocused();
+        // Connects again, now and then, where Xwayland was out of reach.
+        if (xwayland_ != nullptr)
+            xwayland_->clear();
         break;
     case Mode::NoSeat:
     case Mode::NotConnected:

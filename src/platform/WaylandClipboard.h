@@ -11,6 +11,7 @@
 namespace platform {
 
 class FocusedClipboard;
+class XwaylandClipboard;
 
 // The clipboard on a Wayland desktop. A Wayland program may set the
 // clipboard only with the serial of an input event of its own, so Qt's
@@ -20,16 +21,21 @@ class FocusedClipboard;
 // has its own connection to the compositor, sets the clipboard of each seat
 // to none on every tick, and empties it at once when another program copies
 // (at most once a pace period; the tick does the rest). The primary
-// selection is left alone. Without data-control (GNOME's mutter) it falls
-// back to FocusedClipboard, which empties the clipboard while this program
-// has the focus.
+// selection is left alone. Without data-control (GNOME's mutter) it
+// empties every program's clipboard through Xwayland where an X11 display
+// is given (XwaylandClipboard), and keeps FocusedClipboard, which empties
+// the clipboard while this program has the focus and just before a key or
+// press reaches the editor, as a second line; without Xwayland that is all
+// there is.
 class WaylandClipboard final : public ClipboardBackend {
 public:
     // display: a socket name as in WAYLAND_DISPLAY; empty for the one Qt
     // uses. The connection is made here, and again by the tick after one
-    // breaks.
+    // breaks. x11Display: the Xwayland display as in DISPLAY, used only
+    // where the compositor has no data-control; empty for none.
     explicit WaylandClipboard(std::string display = {},
-                              std::chrono::milliseconds pacePeriod = std::chrono::milliseconds(100));
+                              std::chrono::milliseconds pacePeriod = std::chrono::milliseconds(100),
+                              std::string x11Display = {});
     ~WaylandClipboard() override;
     WaylandClipboard(const WaylandClipboard&) = delete;
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
@@ -43,6 +49,7 @@ public:
         NotConnected,
         DataControl,  // every seat's clipboard, focused or not
         FocusedOnly,  // through Qt, while this program has the focus
+        Xwayland,     // every program's, through Xwayland; and as FocusedOnly
         NoSeat,       // nothing to empty: the compositor has no seat
     };
     Mode mode() const;
@@ -53,9 +60,12 @@ private:
     void connect();
 
     std::string display_;
+    std::string x11Display_;
+    std::chrono::milliseconds pacePeriod_;
     ClearingPace pace_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<FocusedClipboard> focused_;
+    std::unique_ptr<XwaylandClipboard> xwayland_;
 };
 
 } // namespace platform

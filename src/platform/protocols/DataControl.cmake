@@ -58,6 +58,7 @@ target_include_directories(tastorun_wayland_protocols SYSTEM PUBLIC ${protocol_d
 target_link_libraries(tastorun_wayland_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
 
 target_sources(tastorun_platform PRIVATE WaylandClipboard.cpp WaylandClipboard.h DataControl.cpp DataControl.h
-                                         FocusedClipboard.cpp FocusedClipboard.h)
+                                         FocusedClipboard.cpp FocusedClipboard.h
+                                         XwaylandClipboard.cpp XwaylandClipboard.h)
 target_compile_definitions(tastorun_platform PRIVATE TASTORUN_HAVE_WAYLAND)
 target_link_libraries(tastorun_platform PRIVATE tastorun_wayland_protocols)
