@@ -253,8 +253,14 @@ void WaylandClipboard::clear()
             throw Error("Cannot open clipboard");
         }
         break;
-    case Mode::FocusedOnly:
     case Mode::Xwayland:
+        // Every program's clipboard, this one's included. Qt's clearing
+        // would only make mutter take the X11 clipboard again on this
+        // program's behalf, for the clearer to empty once more; the
+        // clearing before a key or press reaches the editor stays.
+        xwayland_->clear();
+        break;
+    case Mode::FocusedOnly:
         focused_->clearIfFocused();
         // Connects again, now and then, where Xwayland was out of reach.
         if (xwayland_ != nullptr)

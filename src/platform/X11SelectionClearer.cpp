@@ -43,7 +43,7 @@ constexpr std::uint32_t ownerEvents = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECT
 } // namespace
 
 X11SelectionClearer::X11SelectionClearer(xcb_connection_t* x, std::chrono::milliseconds pacePeriod,
-                                         std::chrono::milliseconds gracePeriod)
+                                         std::chrono::milliseconds holdPeriod)
     : x_(x)
     , ownIdBase_(xcb_get_setup(x)->resource_id_base)
     , ownIdMask_(xcb_get_setup(x)->resource_id_mask)
@@ -54,9 +54,9 @@ X11SelectionClearer::X11SelectionClearer(xcb_connection_t* x, std::chrono::milli
     clipboardRequest_ = xcb_intern_atom(x_, 0, std::strlen(clipboardName), clipboardName).sequence;
     targetsRequest_ = xcb_intern_atom(x_, 0, std::strlen(targetsName), targetsName).sequence;
     xcb_flush(x_);
-    grace_.setSingleShot(true);
-    grace_.setInterval(gracePeriod);
-    QObject::connect(&grace_, &QTimer::timeout, [this] { release(); });
+    hold_.setSingleShot(true);
+    hold_.setInterval(holdPeriod);
+    QObject::connect(&hold_, &QTimer::timeout, [this] { release(); });
 }
 
 X11SelectionClearer::~X11SelectionClearer()
@@ -102,20 +102,20 @@ bool X11SelectionClearer::clear()
     // Nobody owns it, and XFixes would have told otherwise.
     if (xfixesNotify_ != 0 && owner_ == Owner::Nobody && !retryDue_)
         return true;
-    claimIsRetry_ = retryDue_;
+    const bool retry = retryDue_;
     retryDue_ = false;
-    claim();
+    claim(retry);
     return xcb_connection_has_error(x_) == 0;
 }
 
-void X11SelectionClearer::claim()
+void X11SelectionClearer::claim(bool retry)
 {
+    claimIsRetry_ = retry;
     xcb_set_selection_owner(x_, window_, clipboard_, XCB_CURRENT_TIME);
     xcb_flush(x_);
     claimed_ = true;
     claimSeen_ = false;
-    claimAnswered_ = false;
-    grace_.start();
+    hold_.start();
 }
 
 void X11SelectionClearer::release()
@@ -123,17 +123,17 @@ void X11SelectionClearer::release()
     if (!claimed_)
         return;
     claimed_ = false;
-    grace_.stop();
+    hold_.stop();
     if (xcb_connection_has_error(x_) != 0)
         return;
+    stopWatchingReader();
     xcb_set_selection_owner(x_, XCB_NONE, clipboard_, XCB_CURRENT_TIME);
     xcb_flush(x_);
-    // Where a compositor's proxy asks for the targets (Xwayland), a claim
-    // nobody asked about may have come too late for it to take in: the next
-    // tick claims once more, whatever the owner. A plain X server never
-    // asks, and one more claim is all it costs there.
-    if (!claimAnswered_)
-        retryDue_ = !claimIsRetry_;
+    // A compositor that was slow to take the claim in (it asks for the
+    // targets, then makes the claim the Wayland clipboard's owner) may
+    // still hold the copy, and nothing on the X11 side would show it: the
+    // next tick claims once more, whoever owns the clipboard then.
+    retryDue_ = !claimIsRetry_;
 }
 
 void X11SelectionClearer::answer(const xcb_selection_request_event_t& request)
@@ -148,14 +148,39 @@ void X11SelectionClearer::answer(const xcb_selection_request_event_t& request)
     if (request.target == targets_ && request.selection == clipboard_) {
         // An empty list: nothing to paste. (Old clients name no property.)
         notify.property = request.property != XCB_ATOM_NONE ? request.property : request.target;
-        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, request.requestor, notify.property, XCB_ATOM_ATOM, 32, 0,
-                            nullptr);
+        // The asker deletes the property once it has read it: then the
+        // claim has been taken in, and the clipboard can be given up. Not
+        // on a window of this connection's own, whose events are another's.
+        if (claimed_ && reader_ == XCB_NONE && ownerOf(request.requestor) == Owner::Other) {
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            discardErrors(xcb_change_window_attributes_checked(x_, request.requestor, XCB_CW_EVENT_MASK, &mask));
+            reader_ = request.requestor;
+            readerProperty_ = notify.property;
+        }
+        discardErrors(xcb_change_property_checked(x_, XCB_PROP_MODE_REPLACE, request.requestor, notify.property,
+                                                  XCB_ATOM_ATOM, 32, 0, nullptr));
     }
     std::array<char, 32> wire{};
     static_assert(sizeof notify <= wire.size());
     std::memcpy(wire.data(), &notify, sizeof notify);
-    xcb_send_event(x_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, wire.data());
+    discardErrors(xcb_send_event_checked(x_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, wire.data()));
     xcb_flush(x_);
+}
+
+// A requestor's window may be gone by the time the answer arrives: the
+// error is of no interest, and must not reach Qt's log as an event.
+void X11SelectionClearer::discardErrors(xcb_void_cookie_t cookie)
+{
+    xcb_discard_reply(x_, cookie.sequence);
+}
+
+void X11SelectionClearer::stopWatchingReader()
+{
+    if (reader_ == XCB_NONE)
+        return;
+    const std::uint32_t none = 0;
+    discardErrors(xcb_change_window_attributes_checked(x_, reader_, XCB_CW_EVENT_MASK, &none));
+    reader_ = XCB_NONE;
 }
 
 X11SelectionClearer::Owner X11SelectionClearer::ownerOf(xcb_window_t window) const
@@ -180,13 +205,14 @@ void X11SelectionClearer::ownerChanged(xcb_window_t window)
         if (!claimSeen_)
             return;
         claimed_ = false;
-        grace_.stop();
+        hold_.stop();
+        stopWatchingReader();
     }
     // Another program's copy goes at once, unless that was done less than a
     // pace period ago: then the tick does it. The program's own copies are
     // left to the tick.
     if (owner_ == Owner::Other && pace_.allowNow(ClearingPace::Clock::now()) && xcb_connection_has_error(x_) == 0)
-        claim();
+        claim(false);
 }
 
 bool X11SelectionClearer::handleEvent(const xcb_generic_event_t* event)
@@ -199,12 +225,14 @@ bool X11SelectionClearer::handleEvent(const xcb_generic_event_t* event)
         if (request->owner != window_)
             return false;
         answer(*request);
-        // Once the targets are asked for and answered, the clipboard is
-        // given up: the one who asked has taken in that nothing is on it.
-        if (request->target == targets_ && claimed_) {
-            claimAnswered_ = true;
+        return true;
+    }
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (reader_ == XCB_NONE || change->window != reader_)
+            return false;
+        if (change->atom == readerProperty_ && change->state == XCB_PROPERTY_DELETE)
             release();
-        }
         return true;
     }
     if (type == XCB_SELECTION_CLEAR) {

@@ -16,15 +16,18 @@ namespace platform {
 // clipboard with a hidden window of its own (an unmapped 1x1 InputOnly
 // window), answers a request for its targets with an empty list and refuses
 // every other target, then gives the clipboard up, from the same client, by
-// making nobody its owner. The primary selection is left alone.
+// making nobody its owner: once the one who asked has read the answer (it
+// deletes the property), or after a hold period where nobody asks. The
+// primary selection is left alone.
 //
 // Taking it first matters on Xwayland. A Wayland client's copy is held
 // there by the compositor's own X11 proxy; mutter empties the Wayland
 // clipboard when an X11 owner of its record gives the selection up, so the
-// clearer becomes that owner (mutter asks it for its targets at once, and
-// the empty list offers nothing to paste) before it lets go. Merely making
-// nobody the owner is acted on only while mutter has an X11 owner on
-// record, which depends on what happened before; offering TARGETS or
+// clearer becomes that owner (mutter asks it for its targets, and the empty
+// list offers nothing to paste) before it lets go. A release that comes
+// before mutter has read the answer leaves the copy where it was; merely
+// making nobody the owner is acted on only while mutter has an X11 owner
+// on record, which depends on what happened before; offering TARGETS or
 // TIMESTAMP in the list leaves a paste that returns junk. On a plain X
 // server the same steps end as making nobody the owner does: the last owner
 // is told it lost the clipboard, and nobody owns it after.
@@ -33,7 +36,8 @@ namespace platform {
 // answered by a clearing at once, at most once a pace period (a clipboard
 // manager that takes it straight back would make that a busy loop); the
 // ticks do the rest. Where the owner is known to be nobody, a tick does
-// nothing: the server tells every change of owner.
+// nothing, but for one more claim after each: a compositor slow to take a
+// claim in may still hold the copy with nothing on the X11 side to show it.
 //
 // The window is kept for the clearer's life: an X11 owner that goes away
 // without giving the selection up makes mutter drop its record of it.
@@ -42,11 +46,11 @@ namespace platform {
 // handleEvent() on this thread.
 class X11SelectionClearer {
 public:
-    // gracePeriod: how long a claim waits for a request for its targets
-    // before the clipboard is given up anyway (nobody asks on a plain X
-    // server).
+    // holdPeriod: how long a claim nobody asks about is held. Mutter asks
+    // for the targets within a few milliseconds, a loaded one within a few
+    // tens; a plain X server never asks.
     X11SelectionClearer(xcb_connection_t* x, std::chrono::milliseconds pacePeriod,
-                        std::chrono::milliseconds gracePeriod = std::chrono::milliseconds(25));
+                        std::chrono::milliseconds holdPeriod = std::chrono::milliseconds(50));
     ~X11SelectionClearer();
     X11SelectionClearer(const X11SelectionClearer&) = delete;
     X11SelectionClearer& operator=(const X11SelectionClearer&) = delete;
@@ -70,9 +74,11 @@ private:
     enum class Owner { Unknown, Nobody, Clearer, Own, Other };
 
     bool start();
-    void claim();
+    void claim(bool retry);
     void release();
     void answer(const xcb_selection_request_event_t& request);
+    void discardErrors(xcb_void_cookie_t cookie);
+    void stopWatchingReader();
     Owner ownerOf(xcb_window_t window) const;
     void ownerChanged(xcb_window_t window);
 
@@ -91,11 +97,12 @@ private:
     Owner owner_ = Owner::Unknown;
     bool claimed_ = false;        // a claim whose release is still to come
     bool claimSeen_ = false;      // XFixes has reported it
-    bool claimAnswered_ = false;  // its targets were asked for and answered
     bool claimIsRetry_ = false;
-    bool retryDue_ = false;       // the last claim went unanswered: the next tick claims again
+    xcb_window_t reader_ = XCB_NONE;  // reading the answer to the claim's TARGETS
+    xcb_atom_t readerProperty_ = XCB_ATOM_NONE;
+    bool retryDue_ = false;       // the next tick claims once more, whoever owns it
     ClearingPace pace_;
-    QTimer grace_;
+    QTimer hold_;
 };
 
 } // namespace platform

@@ -24,6 +24,7 @@ case's folder is handed to that user.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import threading
@@ -458,12 +459,19 @@ class AccessibleSession(WaylandSession):
 
 @session_kind("mutter")
 class MutterSession(AccessibleSession):
-    """Headless mutter (GNOME) with one virtual monitor. It has no
-    data-control: the program can empty the clipboard only with the serial
-    of an input event of its own. Keys go in through mutter's
+    """Headless mutter (GNOME) with one virtual monitor and its Xwayland.
+    It has no data-control: a Wayland client can empty the clipboard only
+    with the serial of an input event of its own, and the program empties
+    other programs' copies through Xwayland. Keys go in through mutter's
     remote-desktop interface (compositor_helper.py --keys); while that runs
-    the seat has a keyboard. Only keysyms on mutter's keyboard map (US) can
-    be typed: no Cyrillic."""
+    the seat has a keyboard (without one wl-copy fails: "This seat has no
+    keyboard"). Only keysyms on mutter's keyboard map (US) can be typed: no
+    Cyrillic.
+
+    The Xwayland display and its authority file go into os.environ (DISPLAY,
+    XAUTHORITY), so that X11 tools the tests start reach it, and to the
+    program; TASTORUN_QT_PLATFORM=xcb runs the program on Qt's X11 platform,
+    as an X11 client of that Xwayland."""
 
     def start(self):
         self.make_runtime()
@@ -471,14 +479,51 @@ class MutterSession(AccessibleSession):
         width, height = self.screen
         # Its settings go into the session's folder, not the user's.
         mutter = self.start_helper("mutter", [
-            "mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.socket_name,
+            "mutter", "--headless", "--wayland", "--wayland-display", self.socket_name,
             "--virtual-monitor", f"{width}x{height}"], env={**os.environ, "HOME": self.runtime})
         self.wait_socket(mutter)
+        self.wait_ready("mutter's Xwayland display", mutter, self._find_x_display)
         self.wait_ready("mutter's remote desktop", mutter,
                         lambda: bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
         self.start_compositor_helper("--keys")
         # The seat gets its keyboard with the first key.
         self.key("Shift_L")
+
+    def _find_x_display(self):
+        """Xwayland's display, as mutter's log names it, and the authority
+        file it made in the runtime folder."""
+        log_path = next(path for name, _, path in self.processes if name == "mutter")
+        with open(log_path, "rb") as log:
+            found = re.search(rb"Using public X11 display (:\d+)", log.read())
+        cookies = [n for n in os.listdir(self.runtime) if n.startswith(".mutter-Xwaylandauth.")]
+        if found is None or not cookies:
+            return False
+        self.x_display = found.group(1).decode()
+        self.x_authority = os.path.join(self.runtime, cookies[0])
+        os.environ["DISPLAY"] = self.x_display
+        os.environ["XAUTHORITY"] = self.x_authority
+        return True
+
+    def program_environment(self):
+        changes = super().program_environment()
+        changes.update(DISPLAY=self.x_display, XAUTHORITY=self.x_authority)
+        platform = os.environ.get("TASTORUN_QT_PLATFORM")
+        if platform:
+            changes["QT_QPA_PLATFORM"] = platform
+        return changes
+
+    def start_other_window(self):
+        """Another Wayland program's window, which takes the focus when it
+        comes up and shows in the accessibility tree (the tests' drag
+        source); returns its process."""
+        changes = {variable: None for variable in NOT_FOR_WAYLAND}
+        changes.update(DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"],
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland")
+        variables = {name: value for name, value in {**os.environ, **changes}.items()
+                     if value is not None}
+        return processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "another program"],
+                               env=variables, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # --- Input ------------------------------------------------------------
 
