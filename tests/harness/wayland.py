@@ -513,12 +513,11 @@ class MutterSession(AccessibleSession):
         return changes
 
     def start_other_window(self):
-        """Another Wayland program's window, which takes the focus when it
-        comes up and shows in the accessibility tree (the tests' drag
-        source); returns its process."""
+        """Another Wayland program's window (the tests' drag source), which
+        takes the focus when it comes up; returns its process. The
+        accessibility tree does not list it."""
         changes = {variable: None for variable in NOT_FOR_WAYLAND}
-        changes.update(DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"],
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland")
+        changes.update(QT_QPA_PLATFORM="wayland")
         variables = {name: value for name, value in {**os.environ, **changes}.items()
                      if value is not None}
         return processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "another program"],

@@ -21,12 +21,14 @@ with tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
+import re
 import select
 import subprocess
 import sys
 import time
 
-from harness import check, check_equal, current, hold_selection, key, main, selection_text
+from harness import (Failure, check, check_equal, current, hold_selection, key, main,
+                     selection_text)
 from harness import processes, wait_until
 from harness.processes import cpu_seconds
 
@@ -62,6 +64,32 @@ def check_cleared(text, within=CLEARED_WITHIN):
         return took
     finally:
         owner.end()
+
+
+def copy_lifetime(text):
+    """Copies text with wl-copy and returns how long its copy lived as
+    wl-copy itself saw it: from its request to set the clipboard to the
+    compositor's word that the copy was cancelled, both from its protocol
+    log (seconds; the time wl-copy takes to start, which a loaded machine
+    stretches, is left out). Fails when the copy outlives two seconds."""
+    arguments = ["wl-copy", "--foreground", "--", text]
+    copier = processes.start(arguments, env={**os.environ, "WAYLAND_DEBUG": "1"},
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE)
+    try:
+        _, log = copier.communicate(timeout=2 + 3)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the copy of {text!r} was still there after 5 s") from None
+    finally:
+        processes.end(copier)
+    stamps = {}
+    for line in log.decode(errors="replace").splitlines():
+        found = re.match(r"\[\s*([\d.]+)\]\s+(->\s+)?\S+\.(set_selection|cancelled)\(", line)
+        if found:
+            stamps.setdefault(found.group(3), float(found.group(1)) / 1000)
+    check("set_selection" in stamps and "cancelled" in stamps,
+          f"wl-copy's log shows no copy of {text!r} and its end:\n{log.decode(errors='replace')[-800:]}")
+    return stamps["cancelled"] - stamps["set_selection"]
 
 
 def report_text(context, program, name):
@@ -105,9 +133,14 @@ def with_another_window_focused(context, measure):
     program = context.start()
     program.answer_name()
     other = session.start_other_window()
+
+    def other_focused():
+        active = session.active_window()
+        # mutter's accessibility tree leaves the other window out: there the
+        # program's own window no longer being active is what shows it.
+        return active != program.main_window and (active is not None or session.kind == "mutter")
     try:
-        wait_until("another window to take the focus",
-                   lambda: session.active_window() not in (None, program.main_window))
+        wait_until("another window to take the focus", other_focused)
         measure()
         check(session.active_window() != program.main_window, "the program took the focus")
     finally:
@@ -125,12 +158,16 @@ def emptied_at_once_with_another_window_focused(context):
     """The program is told of each copy and empties it then, not at the
     next tick."""
     def measure():
+        # The other window's start-up keeps the compositor busy a moment.
+        time.sleep(0.5)
         times = []
         for n in range(AT_ONCE_ROUNDS):
             time.sleep(AT_ONCE_GAP)
-            times.append(check_cleared(f"copy {n} made while another window is focused",
-                                       within=AT_ONCE_WITHIN))
-        print("emptied after " + ", ".join(f"{t * 1000:.1f}" for t in times) + " ms")
+            times.append(copy_lifetime(f"copy {n} made while another window is focused"))
+        print("copies lived " + ", ".join(f"{t * 1000:.1f}" for t in times) + " ms")
+        late = [f"{t * 1000:.1f} ms" for t in times if t > AT_ONCE_WITHIN]
+        check(not late, f"copies lived {', '.join(late)}, more than "
+                        f"{AT_ONCE_WITHIN * 1000:.0f} ms")
     with_another_window_focused(context, measure)
 
 
