@@ -578,3 +578,31 @@ class KwinSession(AccessibleSession):
     def type_text(self, text, delay_ms=TYPE_DELAY_MS):
         raise Failure("no keys on kwin: it has no virtual keyboard")
 
+
+
+def wl_copy_lifetime(text, timeout=5):
+    """Copies text with wl-copy and returns how long its copy lived as
+    wl-copy itself saw it: from its request to set the clipboard to the
+    compositor's word that the copy was cancelled, both from its protocol
+    log (seconds; the time wl-copy takes to start, which a loaded machine
+    stretches, is left out). Fails when the copy outlives timeout."""
+    copier = processes.start(["wl-copy", "--foreground", "--", text],
+                             env={**os.environ, "WAYLAND_DEBUG": "1"}, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        _, log = copier.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the copy of {text!r} was still there after {timeout:g} s") from None
+    finally:
+        processes.end(copier)
+    # libwayland stamps each line with the wall clock in milliseconds, from
+    # microseconds counted in 32 bits (they wrap every 71 minutes).
+    stamps = {}
+    for line in log.decode(errors="replace").splitlines():
+        found = re.match(r"\[\s*([\d.]+)\]\s+(->\s+)?\S+\.(set_selection|cancelled)\(", line)
+        if found:
+            stamps.setdefault(found.group(3), float(found.group(1)) / 1000)
+    check("set_selection" in stamps and "cancelled" in stamps,
+          f"wl-copy's log shows no copy of {text!r} and its end:\n"
+          f"{log.decode(errors='replace')[-800:]}")
+    return (stamps["cancelled"] - stamps["set_selection"]) % (2 ** 32 / 1e6)

@@ -21,15 +21,14 @@ with tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
-import re
 import select
 import subprocess
 import sys
 import time
 
-from harness import (Failure, check, check_equal, current, hold_selection, key, main,
-                     selection_text)
+from harness import check, check_equal, current, hold_selection, key, main, selection_text
 from harness import processes, wait_until
+from harness.wayland import wl_copy_lifetime
 from harness.processes import cpu_seconds
 
 CLEARED_WITHIN = 0.3  # seconds from a copy until the clipboard is empty
@@ -64,32 +63,6 @@ def check_cleared(text, within=CLEARED_WITHIN):
         return took
     finally:
         owner.end()
-
-
-def copy_lifetime(text):
-    """Copies text with wl-copy and returns how long its copy lived as
-    wl-copy itself saw it: from its request to set the clipboard to the
-    compositor's word that the copy was cancelled, both from its protocol
-    log (seconds; the time wl-copy takes to start, which a loaded machine
-    stretches, is left out). Fails when the copy outlives two seconds."""
-    arguments = ["wl-copy", "--foreground", "--", text]
-    copier = processes.start(arguments, env={**os.environ, "WAYLAND_DEBUG": "1"},
-                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE)
-    try:
-        _, log = copier.communicate(timeout=2 + 3)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"the copy of {text!r} was still there after 5 s") from None
-    finally:
-        processes.end(copier)
-    stamps = {}
-    for line in log.decode(errors="replace").splitlines():
-        found = re.match(r"\[\s*([\d.]+)\]\s+(->\s+)?\S+\.(set_selection|cancelled)\(", line)
-        if found:
-            stamps.setdefault(found.group(3), float(found.group(1)) / 1000)
-    check("set_selection" in stamps and "cancelled" in stamps,
-          f"wl-copy's log shows no copy of {text!r} and its end:\n{log.decode(errors='replace')[-800:]}")
-    return stamps["cancelled"] - stamps["set_selection"]
 
 
 def report_text(context, program, name):
@@ -163,7 +136,7 @@ def emptied_at_once_with_another_window_focused(context):
         times = []
         for n in range(AT_ONCE_ROUNDS):
             time.sleep(AT_ONCE_GAP)
-            times.append(copy_lifetime(f"copy {n} made while another window is focused"))
+            times.append(wl_copy_lifetime(f"copy {n} made while another window is focused"))
         print("copies lived " + ", ".join(f"{t * 1000:.1f}" for t in times) + " ms")
         late = [f"{t * 1000:.1f} ms" for t in times if t > AT_ONCE_WITHIN]
         check(not late, f"copies lived {', '.join(late)}, more than "
