@@ -29,6 +29,7 @@ import time
 from harness import check, check_equal, current, hold_selection, key, main, selection_text
 from harness import processes, wait_until
 from harness.wayland import wl_copy_lifetime
+from harness.x11 import XclipHolder
 from harness.processes import cpu_seconds
 
 CLEARED_WITHIN = 0.3  # seconds from a copy until the clipboard is empty
@@ -131,8 +132,11 @@ def emptied_at_once_with_another_window_focused(context):
     """The program is told of each copy and empties it then, not at the
     next tick."""
     def measure():
-        # The other window's start-up keeps the compositor busy a moment.
+        # The other window's start-up keeps the compositor busy a moment,
+        # and the first copy after it takes longer than any after: one copy
+        # before the measured ones.
         time.sleep(0.5)
+        wl_copy_lifetime("a first copy while another window is focused")
         times = []
         for n in range(AT_ONCE_ROUNDS):
             time.sleep(AT_ONCE_GAP)
@@ -201,9 +205,16 @@ def without_xwayland_a_key_still_empties_a_copy(context):
 
 
 def primary_left_alone(context):
+    """On mutter another program's primary selection is an X11 program's
+    (xclip on Xwayland), beside which the program empties the clipboard:
+    wl-copy's own there is refused now and then (its focus, which it takes
+    for a moment to set a selection, has moved on), and lost as if taken."""
     program = context.start()
     program.answer_name()
-    owner = hold_selection("primary", "another program's selection")
+    if current().kind == "mutter":
+        owner = XclipHolder("primary", "another program's selection")
+    else:
+        owner = hold_selection("primary", "another program's selection")
     try:
         deadline = owner.owned_at + PRIMARY_KEPT_FOR
         while time.monotonic() < deadline:
