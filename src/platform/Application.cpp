@@ -7,6 +7,9 @@
 #include "MessageDialog.h"
 #include "QtDialogHost.h"
 #include "QtHandles.h"
+#if defined(TASTORUN_HAVE_SESSION_BUS)
+#  include "SessionServices.h"
+#endif
 #include "WindowActivation.h"
 
 #include <QApplication>
@@ -30,10 +33,18 @@ int argumentCount = 1;
 char programName[] = "tastorun";
 char* arguments[] = {programName, nullptr};
 
+std::unique_ptr<QApplication> startQt()
+{
+#if defined(TASTORUN_HAVE_SESSION_BUS)
+    avoidWaitingOnSessionServices();
+#endif
+    return std::make_unique<QApplication>(argumentCount, arguments);
+}
+
 } // namespace
 
 Application::Application()
-    : qt_(std::make_unique<QApplication>(argumentCount, arguments))
+    : qt_(startQt())
     , dialogs_(std::make_unique<QtDialogHost>())
     , clipboard_(ClipboardBackend::createSystem())
 {

@@ -25,12 +25,12 @@ get_filename_component(TASTORUN_HARNESS_DIR ${TASTORUN_HARNESS_DIR} ABSOLUTE)
 set(TASTORUN_SESSION_TOOLS_x11
     Xvfb:xvfb xauth:xauth openbox:openbox xdotool:xdotool xclip:xclip
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
-    python3:python3)
+    dbus-daemon:dbus-daemon python3:python3)
 # The Wayland kinds run the compositor and the program as an unprivileged
 # user when run as root (setpriv, util-linux).
 set(TASTORUN_SESSION_TOOLS_sway
     sway:sway swaymsg:sway wtype:wtype wl-copy:wl-clipboard wl-paste:wl-clipboard
-    grim:grim foot:foot setpriv:util-linux python3:python3)
+    grim:grim foot:foot setpriv:util-linux dbus-daemon:dbus-daemon python3:python3)
 # mutter's keys and the windows on mutter and KWin go through
 # compositor_helper.py under Debian's Python with python3-gi, and the
 # accessibility bus (checked below).
@@ -43,7 +43,7 @@ set(TASTORUN_SESSION_TOOLS_kwin
 set(TASTORUN_SESSION_TOOLS_x11-bare
     Xvfb:xvfb xauth:xauth xdotool:xdotool xclip:xclip
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
-    python3:python3)
+    dbus-daemon:dbus-daemon python3:python3)
 
 # Sets <out> TRUE when the session kind's tools are all there. Looks once.
 function(tastorun_display_session_ready kind out)

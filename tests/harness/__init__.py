@@ -32,8 +32,10 @@ after the other; TASTORUN_CASE=TEXT runs only the cases whose names contain
 TEXT. A failed case prints its traceback and the output of every program it
 started, and saves a screenshot of the screen as
 SCRIPT-CASE-failure.png in the screenshot folder. Options of main() are
-passed to the session: screen=(width, height), accessibility=True (a private
-D-Bus session with the AT-SPI bus; see harness.atspi). Every process the
+passed to the session: screen=(width, height), accessibility=True (the
+AT-SPI bus on the session's D-Bus session; see harness.atspi). Every session
+has a D-Bus session bus of its own, in DBUS_SESSION_BUS_ADDRESS for the
+program (harness.session_bus). Every process the
 harness starts is ended when the script ends, even when it is killed
 outright (harness.processes keeps a watchdog).
 

@@ -3,7 +3,7 @@
 on a private D-Bus session, and snapshots of the program's accessible tree.
 
 A script asks for it with main(cases, accessibility=True); the session then
-starts dbus-daemon and the AT-SPI bus launcher before the first case, and a
+starts the AT-SPI bus launcher on its D-Bus session before the first case, and a
 case starts the program with context.start(accessible_environment()), which
 switches its accessibility bridge on whatever the desktop says.
 
@@ -18,6 +18,7 @@ import subprocess
 
 from .checks import POLL_INTERVAL, WINDOW_TIMEOUT, Failure, check, wait_until
 from .processes import tool
+from .session_bus import start_session_bus
 from .program import MAIN_TITLE
 
 SNAPSHOT_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_snapshot.py")
@@ -42,20 +43,10 @@ def bus_name_owned(name):
 
 
 def start_accessibility_bus(session):
-    """Starts a D-Bus session daemon of the session's own and the AT-SPI bus
-    launcher on it, and waits until the launcher has taken its name. Both
-    run until the session stops."""
-    read_end, write_end = os.pipe()
-    try:
-        daemon = session.start_helper(
-            "dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                            f"--address=unix:path={os.path.join(session.folder, 'bus')}",
-                            f"--print-address={write_end}"], pass_fds=(write_end,))
-        os.close(write_end)
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.read_announcement(
-            read_end, daemon, "dbus-daemon")
-    finally:
-        os.close(read_end)
+    """Starts the AT-SPI bus launcher on the session's D-Bus session (which
+    it starts first, where the kind has not yet), and waits until the
+    launcher has taken its name. Both run until the session stops."""
+    start_session_bus(session)
     launcher = session.start_helper("at-spi-bus", [BUS_LAUNCHER, "--launch-immediately"])
     session.wait_ready("the AT-SPI bus launcher", launcher,
                        lambda: bus_name_owned("org.a11y.Bus"))

@@ -18,6 +18,7 @@ import time
 
 from . import processes
 from .checks import READINESS_TIMEOUT, Failure, wait_until
+from .session_bus import start_session_bus
 
 KEY_DELAY_MS = 40   # between two keys pressed one after the other
 TYPE_DELAY_MS = 20  # between two typed characters
@@ -73,9 +74,10 @@ class Session:
     """One display server for one test script.
 
     Options: screen=(width, height) of the virtual screen; accessibility=True
-    also starts a private D-Bus session and the AT-SPI bus on it
+    also starts the AT-SPI bus on the session's D-Bus session
     (harness.atspi), so that programs started afterwards can be read as a
-    screen reader reads them.
+    screen reader reads them. Every kind has a D-Bus session of its own
+    (harness.session_bus); bus_address is its address once started.
     """
 
     kind = None
@@ -86,14 +88,16 @@ class Session:
         self.accessibility = accessibility
         self.processes = []  # (name, Popen, log path), in the order started
         self.folder = None
+        self.bus_address = None
 
     # --- Start and stop ---------------------------------------------------
 
     def start(self):
-        """Brings the session up: its folder, the server, and with
-        accessibility the AT-SPI bus."""
+        """Brings the session up: its folder, the server, its D-Bus
+        session, and with accessibility the AT-SPI bus."""
         self.make_folder()
         self.start_server()
+        start_session_bus(self)
         if self.accessibility:
             from .atspi import start_accessibility_bus
             start_accessibility_bus(self)
@@ -110,6 +114,7 @@ class Session:
         for _, process, _ in reversed(self.processes):
             processes.end(process)
         self.processes = []
+        self.bus_address = None
         if self.folder:
             processes.remove_now(self.folder)
             self.folder = None

@@ -36,6 +36,7 @@ from .atspi import bus_name_owned, start_accessibility_bus
 from .checks import Failure, check, wait_until
 from .geometry import Rect
 from .processes import tool
+from .session_bus import start_session_bus
 from .session import KEY_DELAY_MS, TYPE_DELAY_MS, SelectionHolder, Session, session_kind
 
 UNPRIVILEGED = 65534  # nobody, nogroup
@@ -44,7 +45,8 @@ NOT_FOR_WAYLAND = ("DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT
                    "DBUS_SESSION_BUS_ADDRESS", "SWAYSOCK", "WAYLAND_SOCKET")
 # Kept when the program is started as another user: the rest of the test's
 # environment is root's and stays out.
-PASSED_TO_PROGRAM = ("PATH", "LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+PASSED_TO_PROGRAM = ("PATH", "LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
+                     "DBUS_SESSION_BUS_ADDRESS")
 
 MODIFIERS = {"ctrl": ("Control_L", "ctrl"), "shift": ("Shift_L", "shift"),
              "alt": ("Alt_L", "alt"), "super": ("Super_L", "logo")}
@@ -163,7 +165,8 @@ class WaylandSession(Session):
     def program_environment(self):
         changes = {variable: None for variable in NOT_FOR_WAYLAND}
         changes.update(QT_QPA_PLATFORM="wayland", XDG_RUNTIME_DIR=self.runtime,
-                       WAYLAND_DISPLAY=self.socket_name, HOME=self.runtime)
+                       WAYLAND_DISPLAY=self.socket_name, HOME=self.runtime,
+                       DBUS_SESSION_BUS_ADDRESS=self.bus_address)
         return changes
 
     def prepare_case_folder(self, folder):
@@ -242,6 +245,9 @@ class SwaySession(WaylandSession):
         argv, env = self.unprivileged(["sway", "-c", config], variables)
         sway = self.start_helper("sway", argv, env=env)
         self.wait_ready("sway's sockets", sway, self._find_sockets)
+        # The D-Bus session, as the program's user: a bus refuses other users.
+        start_session_bus(self, folder=self.runtime, as_user=self.unprivileged,
+                          variables={**variables, "WAYLAND_DISPLAY": self.socket_name})
         self.start_helper("wtype", ["wtype", "-s", "86400000"])
         # The virtual keyboard is on the seat once sway lists it.
         self.wait_ready("the virtual keyboard", sway, lambda: self._has_input("keyboard"))

@@ -195,8 +195,10 @@ class X11Session(Session):
 
         # Configuration of its own, so that nobody's settings play a part:
         # for the window manager, and for Qt (whose file dialog remembers
-        # the last folder).
-        for variable, name in (("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache")):
+        # the last folder); and data of its own, so that nothing lands in
+        # the user's (GTK's dialog adds each file saved to the recent files).
+        for variable, name in (("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+                               ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state")):
             os.environ[variable] = os.path.join(folder, name)
             os.makedirs(os.environ[variable])
         os.environ["XDG_RUNTIME_DIR"] = os.path.join(folder, "runtime")
