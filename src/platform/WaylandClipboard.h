@@ -23,10 +23,10 @@ class XwaylandClipboard;
 // (at most once a pace period; the tick does the rest). The primary
 // selection is left alone. Without data-control (GNOME's mutter) it
 // empties every program's clipboard through Xwayland where an X11 display
-// is given (XwaylandClipboard), and keeps FocusedClipboard, which empties
-// the clipboard while this program has the focus and just before a key or
-// press reaches the editor, as a second line; without Xwayland that is all
-// there is.
+// is given (XwaylandClipboard), with FocusedClipboard's clearing just
+// before a key or press reaches the editor as a second line; without
+// Xwayland, FocusedClipboard (on the ticks too, while this program has the
+// focus) is all there is.
 class WaylandClipboard final : public ClipboardBackend {
 public:
     // display: a socket name as in WAYLAND_DISPLAY; empty for the one Qt

@@ -7,10 +7,12 @@ through wl-clipboard (wl-copy, wl-paste).
   the primary selection, the virtual keyboard (keys through wtype) and
   screencopy (screenshots through grim); windows and the pointer through
   its IPC (swaymsg).
-- "mutter": GNOME's mutter, headless in a D-Bus session of its own. It has
-  no data-control and gives clients neither keys nor a window list: keys go
-  in through its remote-desktop D-Bus interface, windows are read from the
-  accessibility tree (compositor_helper.py), and there are no screenshots.
+- "mutter": GNOME's mutter, headless in a D-Bus session of its own, with
+  its Xwayland (DISPLAY and XAUTHORITY go to the program and to X11 tools).
+  It has no data-control and gives clients neither keys nor a window list:
+  keys go in through its remote-desktop D-Bus interface, windows are read
+  from the accessibility tree (compositor_helper.py), and there are no
+  screenshots.
 - "kwin": KDE's KWin on its virtual backend, the same way; it has
   data-control, but no way in for keys.
 
