@@ -30,6 +30,17 @@ xcb_connection_t* connection()
 // the tick after one immediate clearing in each period.
 constexpr std::chrono::milliseconds tickPeriod{100};
 
+// In a Wayland session the X server is Xwayland, whose compositor asks a
+// new owner for its targets before it takes the claim in: the claim is
+// held until then. A plain X server asks nothing, and a claim is given up
+// at once.
+std::chrono::milliseconds holdPeriod()
+{
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                         || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    return wayland ? X11SelectionClearer::xwaylandHold : std::chrono::milliseconds(0);
+}
+
 } // namespace
 
 // The clearer works on Qt's own connection, its events taken from a native
@@ -70,7 +81,7 @@ private:
 };
 
 X11Clipboard::X11Clipboard()
-    : clearer_(std::make_unique<X11SelectionClearer>(connection(), tickPeriod))
+    : clearer_(std::make_unique<X11SelectionClearer>(connection(), tickPeriod, holdPeriod()))
     , filter_(std::make_unique<EventFilter>(*clearer_))
 {
 }

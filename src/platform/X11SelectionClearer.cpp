@@ -115,7 +115,10 @@ void X11SelectionClearer::claim(bool retry)
     xcb_flush(x_);
     claimed_ = true;
     claimSeen_ = false;
-    hold_.start();
+    if (hold_.interval() > 0)
+        hold_.start();
+    else
+        release();
 }
 
 void X11SelectionClearer::release()
@@ -133,7 +136,7 @@ void X11SelectionClearer::release()
     // targets, then makes the claim the Wayland clipboard's owner) may
     // still hold the copy, and nothing on the X11 side would show it: the
     // next tick claims once more, whoever owns the clipboard then.
-    retryDue_ = !claimIsRetry_;
+    retryDue_ = hold_.interval() > 0 && !claimIsRetry_;
 }
 
 void X11SelectionClearer::answer(const xcb_selection_request_event_t& request)

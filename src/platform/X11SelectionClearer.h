@@ -17,8 +17,8 @@ namespace platform {
 // window), answers a request for its targets with an empty list and refuses
 // every other target, then gives the clipboard up, from the same client, by
 // making nobody its owner: once the one who asked has read the answer (it
-// deletes the property), or after a hold period where nobody asks. The
-// primary selection is left alone.
+// deletes the property), or after a hold period where nobody asks; on a
+// plain X server at once. The primary selection is left alone.
 //
 // Taking it first matters on Xwayland. A Wayland client's copy is held
 // there by the compositor's own X11 proxy; mutter empties the Wayland
@@ -36,8 +36,9 @@ namespace platform {
 // answered by a clearing at once, at most once a pace period (a clipboard
 // manager that takes it straight back would make that a busy loop); the
 // ticks do the rest. Where the owner is known to be nobody, a tick does
-// nothing, but for one more claim after each: a compositor slow to take a
-// claim in may still hold the copy with nothing on the X11 side to show it.
+// nothing, but for one more claim after each held one: a compositor slow to
+// take a claim in may still hold the copy with nothing on the X11 side to
+// show it.
 //
 // The window is kept for the clearer's life: an X11 owner that goes away
 // without giving the selection up makes mutter drop its record of it.
@@ -48,9 +49,14 @@ class X11SelectionClearer {
 public:
     // holdPeriod: how long a claim nobody asks about is held. Mutter asks
     // for the targets within a few milliseconds, a loaded one within a few
-    // tens; a plain X server never asks.
+    // tens. Zero where nobody asks, on a plain X server: each claim is
+    // given up at once, in the same flush.
     X11SelectionClearer(xcb_connection_t* x, std::chrono::milliseconds pacePeriod,
-                        std::chrono::milliseconds holdPeriod = std::chrono::milliseconds(50));
+                        std::chrono::milliseconds holdPeriod);
+
+    // The hold period for an X server that carries a Wayland compositor's
+    // clipboard (Xwayland).
+    static constexpr std::chrono::milliseconds xwaylandHold{50};
     ~X11SelectionClearer();
     X11SelectionClearer(const X11SelectionClearer&) = delete;
     X11SelectionClearer& operator=(const X11SelectionClearer&) = delete;

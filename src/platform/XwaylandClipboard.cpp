@@ -18,7 +18,7 @@ class XwaylandClipboard::Connection {
 public:
     Connection(xcb_connection_t* x, std::chrono::milliseconds pacePeriod)
         : x_{x}
-        , clearer_(x, pacePeriod)
+        , clearer_(x, pacePeriod, X11SelectionClearer::xwaylandHold)
         , notifier_(xcb_get_file_descriptor(x), QSocketNotifier::Read)
     {
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { readEvents(); });

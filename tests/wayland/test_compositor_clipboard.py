@@ -49,21 +49,14 @@ TEXT_START = (4, 32)
 
 
 def check_cleared(text, within=CLEARED_WITHIN):
-    """Copies text with another program and returns how long it took until
-    the clipboard was empty; fails past within (seconds)."""
-    owner = hold_selection("clipboard", text)
-    try:
-        wait_until(f"the clipboard to be emptied of {text!r}",
-                   lambda: not owner.holding() or selection_text("clipboard") is None,
-                   timeout=2, interval=0.005)
-        # When the copying program was told, where that is seen.
-        took = (owner.lost_at or time.monotonic()) - owner.owned_at
-        check(took <= within,
-              f"the clipboard held {text!r} for {took * 1000:.0f} ms, more than "
-              f"{within * 1000:.0f} ms")
-        return took
-    finally:
-        owner.end()
+    """Copies text with another program (wl-copy) and returns how long the
+    copy lived, as the copier's own protocol log times it; fails past
+    within (seconds)."""
+    took = wl_copy_lifetime(text)
+    check(took <= within,
+          f"the clipboard held {text!r} for {took * 1000:.0f} ms, more than "
+          f"{within * 1000:.0f} ms")
+    return took
 
 
 def report_text(context, program, name):
