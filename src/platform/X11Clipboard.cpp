@@ -31,9 +31,9 @@ xcb_connection_t* connection()
 constexpr std::chrono::milliseconds tickPeriod{100};
 
 // In a Wayland session the X server is Xwayland, whose compositor asks a
-// new owner for its targets before it takes the claim in: the claim is
-// held until then. A plain X server asks nothing, and a claim is given up
-// at once.
+// new owner for its targets before it takes the claim in: the clipboard is
+// claimed and held until then. On a plain X server making nobody the owner
+// is enough.
 std::chrono::milliseconds holdPeriod()
 {
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

@@ -110,15 +110,22 @@ bool X11SelectionClearer::clear()
 
 void X11SelectionClearer::claim(bool retry)
 {
+    // Nobody asks for the targets on a plain X server, where making nobody
+    // the owner is enough. A claim given up at once would do no better,
+    // and against a client that takes the clipboard straight back it may
+    // take the clipboard from it twice, the release coming after its
+    // taking back.
+    if (hold_.interval() <= 0) {
+        xcb_set_selection_owner(x_, XCB_NONE, clipboard_, XCB_CURRENT_TIME);
+        xcb_flush(x_);
+        return;
+    }
     claimIsRetry_ = retry;
     xcb_set_selection_owner(x_, window_, clipboard_, XCB_CURRENT_TIME);
     xcb_flush(x_);
     claimed_ = true;
     claimSeen_ = false;
-    if (hold_.interval() > 0)
-        hold_.start();
-    else
-        release();
+    hold_.start();
 }
 
 void X11SelectionClearer::release()
@@ -136,7 +143,7 @@ void X11SelectionClearer::release()
     // targets, then makes the claim the Wayland clipboard's owner) may
     // still hold the copy, and nothing on the X11 side would show it: the
     // next tick claims once more, whoever owns the clipboard then.
-    retryDue_ = hold_.interval() > 0 && !claimIsRetry_;
+    retryDue_ = !claimIsRetry_;
 }
 
 void X11SelectionClearer::answer(const xcb_selection_request_event_t& request)

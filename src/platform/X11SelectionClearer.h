@@ -17,8 +17,9 @@ namespace platform {
 // window), answers a request for its targets with an empty list and refuses
 // every other target, then gives the clipboard up, from the same client, by
 // making nobody its owner: once the one who asked has read the answer (it
-// deletes the property), or after a hold period where nobody asks; on a
-// plain X server at once. The primary selection is left alone.
+// deletes the property), or after a hold period where nobody asks. On a
+// plain X server, where nobody asks, it only makes nobody the owner. The
+// primary selection is left alone.
 //
 // Taking it first matters on Xwayland. A Wayland client's copy is held
 // there by the compositor's own X11 proxy; mutter empties the Wayland
@@ -28,9 +29,7 @@ namespace platform {
 // before mutter has read the answer leaves the copy where it was; merely
 // making nobody the owner is acted on only while mutter has an X11 owner
 // on record, which depends on what happened before; offering TARGETS or
-// TIMESTAMP in the list leaves a paste that returns junk. On a plain X
-// server the same steps end as making nobody the owner does: the last owner
-// is told it lost the clipboard, and nobody owns it after.
+// TIMESTAMP in the list leaves a paste that returns junk.
 //
 // Another client taking the clipboard is reported through XFixes and
 // answered by a clearing at once, at most once a pace period (a clipboard
@@ -49,8 +48,7 @@ class X11SelectionClearer {
 public:
     // holdPeriod: how long a claim nobody asks about is held. Mutter asks
     // for the targets within a few milliseconds, a loaded one within a few
-    // tens. Zero where nobody asks, on a plain X server: each claim is
-    // given up at once, in the same flush.
+    // tens. Zero on a plain X server: no claim, nobody is made the owner.
     X11SelectionClearer(xcb_connection_t* x, std::chrono::milliseconds pacePeriod,
                         std::chrono::milliseconds holdPeriod);
 
