@@ -136,8 +136,12 @@ def emptied_at_once_with_another_window_focused(context):
             times.append(wl_copy_lifetime(f"copy {n} made while another window is focused"))
         print("copies lived " + ", ".join(f"{t * 1000:.1f}" for t in times) + " ms")
         late = [f"{t * 1000:.1f} ms" for t in times if t > AT_ONCE_WITHIN]
+        # A machine loaded past its processors delays the compositor itself
+        # by tens of milliseconds: the load is told with the failure.
+        load = ", ".join(f"{figure:.1f}" for figure in os.getloadavg())
         check(not late, f"copies lived {', '.join(late)}, more than "
-                        f"{AT_ONCE_WITHIN * 1000:.0f} ms")
+                        f"{AT_ONCE_WITHIN * 1000:.0f} ms (load average {load} on "
+                        f"{os.cpu_count()} processors)")
     with_another_window_focused(context, measure)
 
 
