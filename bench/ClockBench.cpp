@@ -6,8 +6,9 @@
 
 #include "Tastorun.h"
 
+#include "Dispatcher.h"
 #include "platform/Application.h"
-#include "platform/QtHandles.h"
+#include "QtHandles.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -118,14 +119,14 @@ void tickFromTimeout(benchmark::State& state)
 }
 
 // The least a handler on the application's clock can cost: an empty handler
-// through Application::dispatch, which every tick goes through.
+// through the dispatcher that every tick goes through.
 void emptyDispatch(benchmark::State& state)
 {
-    platform::Application& application = platform::Application::instance();
+    platform::Dispatcher& dispatcher = platform::errorBoxDispatcher();
     std::int64_t calls = 0;
     const std::function<void()> handler = [&calls] { ++calls; };
     for (auto _ : state)
-        application.dispatch(handler);
+        dispatcher.dispatch(handler);
     if (calls != static_cast<std::int64_t>(state.iterations()))
         state.SkipWithError("the handler was not called");
 }

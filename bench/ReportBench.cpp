@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving: building and writing the result report, beside writing the same
-// bytes with a plain QFile; and the Windows-1251 conversion beside memcpy.
+// bytes with a plain QFile; and the Windows-1251 conversions beside memcpy.
 #include "BenchSupport.h"
 
 #include "Report.h"
 #include "Tastorun.h"
 
 #include "platform/Application.h"
-#include "platform/FileWriter.h"
-#include "platform/Windows1251.h"
+#include "FileWriter.h"
+#include "Windows1251.h"
+#include "Windows1251Encoding.h"
 
 #include <QFile>
 
@@ -142,6 +143,26 @@ void toWindows1251(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// The editor's own text (UTF-16, its breaks as paragraph separators) into a
+// report's buffer, as a save encodes it: the rate is of the UTF-16 read.
+void fromUtf16(benchmark::State& state)
+{
+    QString text = QString::fromStdString(bench::sampleUtf8(static_cast<std::size_t>(state.range(0))));
+    text.truncate(state.range(0) / 2);
+    text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    std::string bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        platform::appendWindows1251(bytes, units, true);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    if (bytes.size() < units.size())
+        state.SkipWithError("the conversion produced the wrong length");
+    state.SetBytesProcessed(state.iterations() * 2 * static_cast<std::int64_t>(units.size()));
+}
+
 void copyWithMemcpy(benchmark::State& state)
 {
     const std::string text = bench::sampleUtf8(static_cast<std::size_t>(state.range(0)));
@@ -163,6 +184,7 @@ void copyWithMemcpy(benchmark::State& state)
         benchmark::RegisterBenchmark("Report/EditorText", editorText)->Arg(size);
     }
     benchmark::RegisterBenchmark("Windows1251/Convert", toWindows1251)->Arg(bench::megabyte);
+    benchmark::RegisterBenchmark("Windows1251/FromUtf16", fromUtf16)->Arg(bench::megabyte);
     benchmark::RegisterBenchmark("Windows1251/Memcpy", copyWithMemcpy)->Arg(bench::megabyte);
     return true;
 }();

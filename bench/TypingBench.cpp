@@ -5,9 +5,9 @@
 
 #include "Tastorun.h"
 
-#include "platform/CharacterCount.h"
+#include "CharacterCount.h"
 #include "platform/Decimal.h"
-#include "platform/EditorWidget.h"
+#include "EditorWidget.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

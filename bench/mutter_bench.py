@@ -78,20 +78,28 @@ def lifetimes(rounds, gap):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tastorun", required=True)
+    # As scripts/bench gives the program, or as a display test does: the
+    # session kind, the program and a screenshots folder.
+    parser.add_argument("--tastorun")
+    parser.add_argument("--session", default="mutter", choices=["mutter"])
+    parser.add_argument("program", nargs="?", help="the program, when --tastorun is not given")
+    parser.add_argument("screenshots", nargs="?", help="not used: the bench takes no screenshots")
     parser.add_argument("--out", required=True)
     parser.add_argument("--rounds", type=int, default=40)
     args = parser.parse_args()
+    tastorun = args.tastorun or args.program
+    if tastorun is None:
+        parser.error("the program is missing: --tastorun or a program argument")
 
     results = {"rounds": args.rounds}
     workdir = os.path.dirname(os.path.abspath(args.out))
-    session = sessions.create("mutter")
+    session = sessions.create(args.session)
     with session:
         sessions.use(session)
         xwayland = xwayland_pid(session)
         time.sleep(1)
         results["xwayland_rss_before_kb"] = rss_kb(xwayland)
-        context = Context(session, os.path.abspath(args.tastorun), workdir, "tastorun")
+        context = Context(session, os.path.abspath(tastorun), workdir, "tastorun")
         try:
             program = context.start()
             program.answer_name()

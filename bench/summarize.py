@@ -281,6 +281,8 @@ def rows():
                  "the whole save"))
     r.append(Row("Windows-1251 of 1 MB UTF-8", f"Windows1251/Convert/{MB}#rate", f"Windows1251/Memcpy/{MB}#rate",
                  None, "memcpy"))
+    r.append(Row("Windows-1251 of 1 MB UTF-16", f"Windows1251/FromUtf16/{MB}#rate", f"Windows1251/Memcpy/{MB}#rate",
+                 None, "memcpy"))
     r.append(Row("start-up to Name prompt shown", "process/startup_ms/tastorun", "process/startup_ms/bare",
                  ratio_at_most(1.3), "bare Qt program"))
     r.append(Row("  start-up to main window shown", "process/main_window_ms/tastorun",

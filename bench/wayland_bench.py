@@ -62,20 +62,28 @@ def copies(probe, rounds, gap_ms):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tastorun", required=True)
+    # As scripts/bench gives the program, or as a display test does: the
+    # session kind, the program and a screenshots folder.
+    parser.add_argument("--tastorun")
+    parser.add_argument("--session", default="sway", choices=["sway"])
+    parser.add_argument("program", nargs="?", help="the program, when --tastorun is not given")
+    parser.add_argument("screenshots", nargs="?", help="not used: the bench takes no screenshots")
     parser.add_argument("--bare", required=True)
     parser.add_argument("--probe", required=True, help="tastorun_bench_wayland")
     parser.add_argument("--out", required=True)
     parser.add_argument("--rounds", type=int, default=50)
     parser.add_argument("--cpu-seconds", type=float, default=10)
     args = parser.parse_args()
+    tastorun = args.tastorun or args.program
+    if tastorun is None:
+        parser.error("the program is missing: --tastorun or a program argument")
 
     results = {"rounds": args.rounds, "cpu_seconds": args.cpu_seconds}
     workdir = os.path.dirname(os.path.abspath(args.out))
-    session = sessions.create("sway")
+    session = sessions.create(args.session)
     with session:
         sessions.use(session)
-        context, program = start(session, os.path.abspath(args.tastorun), "Tastorun", workdir, "tastorun")
+        context, program = start(session, os.path.abspath(tastorun), "Tastorun", workdir, "tastorun")
         try:
             session.key("space")  # Start: the clock runs, the editor has the focus
             log(f"copy to empty: {args.rounds} copies, 250 ms apart")

@@ -5,6 +5,7 @@
 // do its work, so a smoke run notices cases that no longer measure anything.
 #include "BenchSupport.h"
 
+#include "TestSwitches.h"
 #include "platform/Application.h"
 
 #include <QByteArray>
@@ -64,9 +65,9 @@ int main(int argc, char** argv)
     {
         platform::Application application;
         application.setTitle("Tastorun");
-        application.setTimersDrivenByHand(true);
-        application.setDialogHost(std::make_unique<bench::QuietDialogs>());
-        application.setClipboardBackend(std::make_unique<bench::NullClipboard>());
+        platform::setTimersDrivenByHand(true);
+        platform::setDialogHost(std::make_unique<bench::QuietDialogs>());
+        platform::setClipboardBackend(std::make_unique<bench::NullClipboard>());
 
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -3,9 +3,10 @@
 
 #include "Tastorun.h"
 
+#include "DialogHosting.h"
 #include "platform/Application.h"
-#include "platform/EditorWidget.h"
-#include "platform/QtHandles.h"
+#include "EditorWidget.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -66,7 +67,7 @@ std::string QuietDialogs::otherPath() const
 
 QuietDialogs& dialogs()
 {
-    return dynamic_cast<QuietDialogs&>(platform::Application::instance().dialogs());
+    return dynamic_cast<QuietDialogs&>(platform::dialogHost());
 }
 
 namespace {

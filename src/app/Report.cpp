@@ -12,8 +12,8 @@ platform::StringList resultReport(const TForm1& form)
     report.add(UserName + ":");
     report.add(separatorLine);
     // The text can be megabytes: it goes from the editor to the code page
-    // without a detour through UTF-8.
-    report.addWindows1251(form.RichEdit1.textInWindows1251());
+    // and into the report in one pass, without a detour through UTF-8.
+    form.RichEdit1.addTextTo(report);
     report.add(separatorLine);
     report.add("Вы написали " + form.Label1.caption() + " байт за " + form.Label2.caption() + " сек.");
     report.add("Ваш результат: " + form.Label3.caption() + " (зн/мин)");

@@ -13,7 +13,7 @@ void TForm1::loadDefinition()
     // "MS Sans Serif" is not on Linux: the system's sans-serif at 13 pixels.
     define({.left = 230, .top = 155, .width = 625, .height = 446,
             .caption = "Tastorun", .fontPixelHeight = 13,
-            .iconResource = ":/icons/org.tastorun.Tastorun.png"});
+            .iconResource = "org.tastorun.Tastorun"});
     onActivate = [this] { FormActivate(); };
 
     //              Left  Top  Width Height  Caption               Named by

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tastorun_display_test(NAME <name> SCRIPT <file> LABELS <label>...
-#                       [SESSION <kind>] [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...])
+#                       [SESSION <kind>] [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...]
+#                       [ARGS <argument>...])
 #
 # A test that runs the Python script <file> (relative to the calling folder)
 # against the real program on a display server of its own, started by the
@@ -8,14 +9,16 @@
 # us,ru keyboard map) unless SESSION names another (x11-bare: no window
 # manager; sway, mutter, kwin: headless compositors, the program on Qt's
 # wayland platform). The script gets the program's path and a screenshots/ folder in
-# the calling build folder. Every such test carries the label "display" as
-# well as its LABELS; TIMEOUT defaults to 120 seconds.
+# the calling build folder, then ARGS. Every such test carries the label
+# "display" as well as its LABELS; TIMEOUT defaults to 120 seconds.
 #
 # The tools a session kind needs are looked for once, on its first use; when
 # one is missing, a test display_<kind>_tools_missing stands in that fails and
 # says what to install, and the kind's tests are not added.
 
-include_guard(GLOBAL)
+# Per folder: its variables (the harness, each kind's tools) are then set in
+# every folder that declares such tests, bench/ as well as tests/.
+include_guard(DIRECTORY)
 include(${CMAKE_CURRENT_LIST_DIR}/RequireTools.cmake)
 
 set(TASTORUN_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR}/../harness)
@@ -92,7 +95,7 @@ endfunction()
 
 function(tastorun_display_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SCRIPT;SESSION;TIMEOUT"
-                          "LABELS;ENVIRONMENT")
+                          "LABELS;ENVIRONMENT;ARGS")
     foreach(required IN ITEMS NAME SCRIPT LABELS)
         if(NOT arg_${required})
             message(FATAL_ERROR "tastorun_display_test: ${required} is missing")
@@ -115,7 +118,7 @@ function(tastorun_display_test)
     string(MAKE_C_IDENTIFIER "${arg_SESSION}" id)
     add_test(NAME ${arg_NAME}
              COMMAND ${TASTORUN_SESSION_${id}_python3} ${CMAKE_CURRENT_SOURCE_DIR}/${arg_SCRIPT}
-                     --session ${arg_SESSION} $<TARGET_FILE:tastorun> ${screenshots})
+                     --session ${arg_SESSION} $<TARGET_FILE:tastorun> ${screenshots} ${arg_ARGS})
     set(environment
         LANG=C.UTF-8
         PYTHONPATH=${TASTORUN_HARNESS_DIR}/..

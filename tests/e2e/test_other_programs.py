@@ -12,7 +12,7 @@
   drag within the editor still moves its text.
 
 The other programs are the tests' own: tastorun_clipboard_keeper (in
-TASTORUN_CLIPBOARD_KEEPER) and tastorun_test_drag (in TASTORUN_DRAG).
+TASTORUN_CLIPBOARD_KEEPER) and tastorun_drag_source (in TASTORUN_DRAG).
 
 Usage: test_other_programs.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER,
 with tests/ on PYTHONPATH (see tests/harness).
@@ -114,7 +114,7 @@ def clipboard_manager_fight(context):
 
 
 class DragHelper:
-    """One of tastorun_test_drag's windows, moved to a place of its own."""
+    """One of tastorun_drag_source's windows, moved to a place of its own."""
 
     def __init__(self, args, title, position):
         self.process = processes.start([helper("TASTORUN_DRAG"), *args],

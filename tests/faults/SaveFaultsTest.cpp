@@ -6,7 +6,7 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "platform/Windows1251.h"
+#include "Windows1251.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Saves a one-line report to the path given, through the program's own file
 // writing, and prints "saved" or the error. Run as another user by the tests.
 #include "platform/Error.h"
-#include "platform/FileWriter.h"
+#include "FileWriter.h"
 
 #include <iostream>
 

@@ -2,13 +2,14 @@
 #include "ProgramUnderTest.h"
 
 #include "Tastorun.h"
+#include "TestSwitches.h"
 
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/FileWriter.h"
-#include "platform/QtHandles.h"
+#include "FileWriter.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -205,7 +206,7 @@ public:
         if (!answer.confirmed)
             return std::nullopt;
         // The disk fills up, or the system fails a step, as the report is written.
-        platform::Application::instance().setWriteFaults(std::make_unique<DesktopDisk>(answer));
+        platform::setWriteFaults(std::make_unique<DesktopDisk>(answer));
         return platform::SaveChoice{folder + "/" + answer.file, answer.filterIndex};
     }
 
@@ -241,18 +242,17 @@ ProgramUnderTest::ProgramUnderTest(std::string folder)
     TickCount = 0;
     ElapsedSeconds = 0;
     UserName.clear();
-    platform::Application::instance().setWriteFaults(nullptr);
+    platform::setWriteFaults(nullptr);
     QGuiApplication::clipboard()->clear();
 
-    platform::Application& application = platform::Application::instance();
     auto dialogs = std::make_unique<DesktopDialogs>();
     dialogs_ = dialogs.get();
     dialogs_->folder = folder_;
-    application.setDialogHost(std::move(dialogs));
+    platform::setDialogHost(std::move(dialogs));
     auto clipboard = std::make_unique<DesktopClipboard>();
     clipboard_ = clipboard.get();
-    application.setClipboardBackend(std::move(clipboard));
-    terminateRequestsBefore_ = application.terminateRequests();
+    platform::setClipboardBackend(std::move(clipboard));
+    terminateRequestsBefore_ = platform::terminateRequests(platform::Application::instance());
 
     form_ = std::make_unique<TForm1>();
 }
@@ -260,14 +260,14 @@ ProgramUnderTest::ProgramUnderTest(std::string folder)
 ProgramUnderTest::~ProgramUnderTest()
 {
     form_.reset();
-    platform::Application::instance().setWriteFaults(nullptr);
+    platform::setWriteFaults(nullptr);
     // Let the windows of this run go before the next one comes up.
     QCoreApplication::processEvents();
 }
 
 bool ProgramUnderTest::ended() const
 {
-    return platform::Application::instance().terminateRequests() != terminateRequestsBefore_;
+    return platform::terminateRequests(platform::Application::instance()) != terminateRequestsBefore_;
 }
 
 void ProgramUnderTest::run(const Script& script)
@@ -350,7 +350,7 @@ void ProgramUnderTest::take(const Step& step)
     case Step::Kind::About: form_->About1.click(); break;
     }
     dialogs_->end();
-    platform::Application::instance().setWriteFaults(nullptr);
+    platform::setWriteFaults(nullptr);
 }
 
 std::pair<std::int64_t, std::int64_t> ProgramUnderTest::caret() const
@@ -401,7 +401,7 @@ Observation ProgramUnderTest::observe() const
     o.buttonTops[0] = form_->Button1.top();
     o.buttonTops[1] = form_->Button2.top();
     o.clipboard = QGuiApplication::clipboard()->text().toStdString();
-    o.terminateRequests = platform::Application::instance().terminateRequests() - terminateRequestsBefore_;
+    o.terminateRequests = platform::terminateRequests(platform::Application::instance()) - terminateRequestsBefore_;
     namespace fs = std::filesystem;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
         const std::string path = fs::relative(entry.path(), folder_).generic_string();

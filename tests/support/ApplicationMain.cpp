@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // main() for tests that need the application object: it exists for the whole
 // run, as in the program, and the tests move the clock by hand.
+#include "TestSwitches.h"
 #include "platform/Application.h"
 
 #include <QByteArray>
@@ -16,6 +17,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application application;
     application.setTitle("Tastorun");
-    application.setTimersDrivenByHand(true);
+    platform::setTimersDrivenByHand(true);
     return RUN_ALL_TESTS();
 }

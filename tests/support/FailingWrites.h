@@ -3,7 +3,7 @@
 // fail at one step.
 #pragma once
 
-#include "platform/FileWriter.h"
+#include "FileWriter.h"
 
 #include <cstdint>
 

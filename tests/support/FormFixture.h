@@ -7,10 +7,11 @@
 #include "ScriptedDialogs.h"
 #include "TestClipboard.h"
 #include "Tastorun.h"
+#include "TestSwitches.h"
 
 #include "platform/Application.h"
-#include "platform/FileWriter.h"
-#include "platform/QtHandles.h"
+#include "FileWriter.h"
+#include "QtHandles.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -50,11 +51,11 @@ protected:
 
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        application().setDialogHost(std::move(scripted));
+        platform::setDialogHost(std::move(scripted));
         auto testClipboard = std::make_unique<TestClipboard>();
         clipboard = testClipboard.get();
-        application().setClipboardBackend(std::move(testClipboard));
-        application().setWriteFaults(nullptr);
+        platform::setClipboardBackend(std::move(testClipboard));
+        platform::setWriteFaults(nullptr);
 
         form = std::make_unique<TForm1>();
     }

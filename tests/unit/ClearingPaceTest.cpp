@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RowName.h"
 
-#include "platform/ClearingPace.h"
+#include "ClearingPace.h"
 
 #include <gtest/gtest.h>
 

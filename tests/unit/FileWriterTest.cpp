@@ -1,94 +1,90 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file completely or not at all, and the targets it refuses.
-#include "FolderSnapshot.h"
 #include "RowName.h"
+#include "TemporaryFolder.h"
 
+#include "FileWriter.h"
 #include "platform/Error.h"
-#include "platform/FileWriter.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
-#if defined(Q_OS_UNIX)
-#  include <sys/stat.h>
-#endif
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+using platform::WriteStep;
 using platform::writeFileSafely;
 
-std::string contents(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll().toStdString();
-}
-
-void put(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-std::string errorOf(const std::string& path, const std::string& bytes)
+std::string errorOf(const std::string& path, const std::string& bytes,
+                    platform::WriteFaults* faults = nullptr)
 {
     try {
-        writeFileSafely(path, bytes);
+        writeFileSafely(path, bytes, faults);
     } catch (const platform::Error& error) {
         return error.what();
     }
     return "no error";
 }
 
+mode_t modeOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 class FileWriter : public ::testing::Test {
 protected:
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QStringList entries() const
+    std::vector<std::string> entries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
-    QTemporaryDir dir;
+    TemporaryFolder dir;
 };
 
 TEST_F(FileWriter, CreatesANewFile)
 {
-    writeFileSafely(path("new.txt").toStdString(), "abc\r\n");
-    EXPECT_EQ(contents(path("new.txt")), "abc\r\n");
-    EXPECT_EQ(entries(), QStringList{"new.txt"});
+    writeFileSafely(dir / "new.txt", "abc\r\n");
+    EXPECT_EQ(contents(dir / "new.txt"), "abc\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"new.txt"});
 }
 
-#if defined(Q_OS_UNIX)
 // As any program's new file: everything the umask lets through, not the
 // owner-only mode of a temporary file.
 TEST_F(FileWriter, ANewFileGetsTheModeTheUmaskAllows)
 {
     const mode_t previous = umask(027);
-    writeFileSafely(path("new.txt").toStdString(), "abc");
+    writeFileSafely(dir / "new.txt", "abc");
     umask(previous);
-    struct stat info {};
-    ASSERT_EQ(stat(QFile::encodeName(path("new.txt")).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640U);
+    EXPECT_EQ(modeOf(dir / "new.txt"), 0640U);
 }
-#endif
 
 TEST_F(FileWriter, ReplacesAnExistingFileWholeAndKeepsItsMode)
 {
-    put(path("old.txt"), "a much longer earlier report");
-    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-    ASSERT_TRUE(QFile::setPermissions(path("old.txt"), mode));
-    writeFileSafely(path("old.txt").toStdString(), "short");
-    EXPECT_EQ(contents(path("old.txt")), "short");
-    // The owner's, group's and others' bits; not those Qt works out for us.
-    EXPECT_EQ(QFile::permissions(path("old.txt")) & QFileDevice::Permissions(0x7077), mode);
-    EXPECT_EQ(entries(), QStringList{"old.txt"});
+    ASSERT_TRUE(put(dir / "old.txt", "a much longer earlier report"));
+    ASSERT_EQ(chmod((dir / "old.txt").c_str(), 0640), 0);
+    writeFileSafely(dir / "old.txt", "short");
+    EXPECT_EQ(contents(dir / "old.txt"), "short");
+    EXPECT_EQ(modeOf(dir / "old.txt"), 0640U);
+    EXPECT_EQ(entries(), std::vector<std::string>{"old.txt"});
+}
+
+// The set-user-ID bit would hand the new file the rights of whoever runs it.
+TEST_F(FileWriter, ReplacingTakesThePermissionBitsOnly)
+{
+    ASSERT_TRUE(put(dir / "old.txt", "earlier"));
+    ASSERT_EQ(chmod((dir / "old.txt").c_str(), 04755), 0);
+    writeFileSafely(dir / "old.txt", "new");
+    EXPECT_EQ(modeOf(dir / "old.txt"), 0755U);
 }
 
 TEST_F(FileWriter, WritesMoreThanOnePartWhole)
@@ -96,9 +92,91 @@ TEST_F(FileWriter, WritesMoreThanOnePartWhole)
     std::string bytes;
     for (int i = 0; bytes.size() < 3 * platform::writeChunk + 17; ++i)
         bytes += std::to_string(i) + ' ';
-    writeFileSafely(path("big.txt").toStdString(), bytes);
-    EXPECT_EQ(contents(path("big.txt")), bytes);
+    writeFileSafely(dir / "big.txt", bytes);
+    EXPECT_EQ(contents(dir / "big.txt"), bytes);
 }
+
+TEST_F(FileWriter, ASymbolicLinkStaysAndTheFileBehindItIsReplaced)
+{
+    ASSERT_TRUE(fs::create_directory(dir.path() / "real"));
+    ASSERT_TRUE(put(dir / "real/report.txt", "earlier"));
+    fs::create_symlink("real/report.txt", dir.path() / "link.txt");
+    writeFileSafely(dir / "link.txt", "new");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "link.txt")));
+    EXPECT_EQ(contents(dir / "real/report.txt"), "new");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"link.txt", "real"}));
+}
+
+TEST_F(FileWriter, AnotherHardLinkKeepsTheEarlierBytes)
+{
+    ASSERT_TRUE(put(dir / "report.txt", "earlier"));
+    fs::create_hard_link(dir.path() / "report.txt", dir.path() / "other.txt");
+    writeFileSafely(dir / "report.txt", "new");
+    EXPECT_EQ(contents(dir / "report.txt"), "new");
+    EXPECT_EQ(contents(dir / "other.txt"), "earlier");
+}
+
+// Fails the nth time the write comes to the step.
+class FailAt final : public platform::WriteFaults {
+public:
+    FailAt(WriteStep step, int nth) : step_(step), nth_(nth) {}
+    bool fails(WriteStep step, std::int64_t) override { return step == step_ && ++seen_ == nth_; }
+
+private:
+    WriteStep step_;
+    int nth_;
+    int seen_ = 0;
+};
+
+// A failure at any step leaves the earlier file and nothing else, also at
+// the last one, after the rename, where the earlier file is put back.
+struct StepCase {
+    const char* name;
+    WriteStep step;
+    int nth;
+    bool cannotCreate; // else a write error
+};
+
+std::string errorFor(const StepCase& row, const std::string& path)
+{
+    return row.cannotCreate ? "Cannot create file " + path : "Stream write error";
+}
+
+void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
+
+class FailedStep : public FileWriter, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FailedStep, LeavesTheEarlierFileAsItWas)
+{
+    const std::string earlier = "an earlier report\r\n";
+    ASSERT_TRUE(put(dir / "report.txt", earlier));
+    fs::create_hard_link(dir.path() / "report.txt", dir.path() / "other.txt");
+    const auto before = snapshotOf(dir.path());
+    FailAt faults(GetParam().step, GetParam().nth);
+    const std::string bytes(2 * platform::writeChunk + 5, 'x');
+    EXPECT_EQ(errorOf(dir / "report.txt", bytes, &faults), errorFor(GetParam(), dir / "report.txt"));
+    EXPECT_EQ(snapshotOf(dir.path()), before);
+}
+
+TEST_P(FailedStep, LeavesNoFileWhereThereWasNone)
+{
+    FailAt faults(GetParam().step, GetParam().nth);
+    const std::string bytes(2 * platform::writeChunk + 5, 'x');
+    EXPECT_EQ(errorOf(dir / "report.txt", bytes, &faults), errorFor(GetParam(), dir / "report.txt"));
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedStep,
+    ::testing::Values(
+        StepCase{"CreateTemporary", WriteStep::CreateTemporary, 1, true},
+        StepCase{"FirstWrite", WriteStep::Write, 1, false},
+        StepCase{"LastWrite", WriteStep::Write, 3, false},
+        StepCase{"Flush", WriteStep::Flush, 1, false},
+        StepCase{"Sync", WriteStep::Sync, 1, false},
+        StepCase{"Rename", WriteStep::Rename, 1, true},
+        StepCase{"SyncFolder", WriteStep::SyncFolder, 1, false}),
+    RowName());
 
 // Targets that can't be created or replaced: the full path in the message
 // (also for a relative one), and nothing in the folder changed.
@@ -106,7 +184,7 @@ struct BadTargetCase {
     const char* name;
     // Prepares the folder (the current one during the test) and returns the
     // path to write, absolute or relative to it.
-    std::function<QString(const QString& folder)> prepare;
+    std::function<std::string(const fs::path& folder)> prepare;
 };
 
 void PrintTo(const BadTargetCase& row, std::ostream* out) { *out << row.name; }
@@ -115,66 +193,74 @@ class BadTarget : public FileWriter, public ::testing::WithParamInterface<BadTar
 protected:
     void SetUp() override
     {
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        previous = fs::current_path();
+        fs::current_path(dir.path());
     }
-    void TearDown() override { QDir::setCurrent(previous); }
+    void TearDown() override { fs::current_path(previous); }
 
-    QString previous;
+    fs::path previous;
 };
 
 TEST_P(BadTarget, CannotBeCreatedAndNothingChanges)
 {
-    put(path("earlier.txt"), "an earlier report\r\n");
-    const QString target = GetParam().prepare(dir.path());
+    ASSERT_TRUE(put(dir / "earlier.txt", "an earlier report\r\n"));
+    const std::string target = GetParam().prepare(dir.path());
     const auto before = snapshotOf(dir.path());
-    const QString full = QFileInfo(QDir(dir.path()), target).absoluteFilePath();
-    EXPECT_EQ(errorOf(target.toStdString(), "new report"), "Cannot create file " + full.toStdString());
+    const std::string full = (dir.path() / target).lexically_normal().string();
+    EXPECT_EQ(errorOf(target, "new report"), "Cannot create file " + full);
     EXPECT_EQ(snapshotOf(dir.path()), before);
 }
+
+std::string folderOf(const fs::path& f) { return f.string(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, BadTarget,
     ::testing::Values(
-        BadTargetCase{"MissingFolder", [](const QString& f) { return f + "/no-such-folder/report.txt"; }},
-        BadTargetCase{"MissingFolderGivenRelative", [](const QString&) { return QStringLiteral("missing/r.txt"); }},
+        BadTargetCase{"MissingFolder", [](const fs::path& f) { return folderOf(f) + "/no-such-folder/report.txt"; }},
+        BadTargetCase{"MissingFolderGivenRelative", [](const fs::path&) { return std::string("missing/r.txt"); }},
+        BadTargetCase{"GivenWithDotDot", [](const fs::path&) { return std::string("missing/../missing/r.txt"); }},
         BadTargetCase{"Directory",
-                      [](const QString& f) {
-                          QDir(f).mkdir("folder.txt");
-                          return f + "/folder.txt";
+                      [](const fs::path& f) {
+                          fs::create_directory(f / "folder.txt");
+                          return folderOf(f) + "/folder.txt";
                       }},
         BadTargetCase{"PathThroughAFile",
-                      [](const QString& f) {
-                          put(f + "/plain", "kept");
-                          return f + "/plain/report.txt";
+                      [](const fs::path& f) {
+                          put(f / "plain", "kept");
+                          return folderOf(f) + "/plain/report.txt";
                       }},
         // Also as root, whom the kernel would let write.
         BadTargetCase{"FileWithoutWritePermission",
-                      [](const QString& f) {
-                          QFile::setPermissions(f + "/earlier.txt", QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-                          return f + "/earlier.txt";
+                      [](const fs::path& f) {
+                          chmod((f / "earlier.txt").c_str(), 0440);
+                          return folderOf(f) + "/earlier.txt";
                       }},
         BadTargetCase{"LinkToAFileWithoutWritePermission",
-                      [](const QString& f) {
-                          QFile::setPermissions(f + "/earlier.txt", QFileDevice::ReadOwner);
-                          QFile::link("earlier.txt", f + "/link.txt");
-                          return f + "/link.txt";
+                      [](const fs::path& f) {
+                          chmod((f / "earlier.txt").c_str(), 0400);
+                          fs::create_symlink("earlier.txt", f / "link.txt");
+                          return folderOf(f) + "/link.txt";
                       }},
         BadTargetCase{"LinkToADirectory",
-                      [](const QString& f) {
-                          QDir(f).mkdir("sub");
-                          QFile::link("sub", f + "/link.txt");
-                          return f + "/link.txt";
+                      [](const fs::path& f) {
+                          fs::create_directory(f / "sub");
+                          fs::create_symlink("sub", f / "link.txt");
+                          return folderOf(f) + "/link.txt";
                       }},
         BadTargetCase{"LoopOfLinks",
-                      [](const QString& f) {
-                          QFile::link("b.txt", f + "/a.txt");
-                          QFile::link("a.txt", f + "/b.txt");
-                          return f + "/a.txt";
+                      [](const fs::path& f) {
+                          fs::create_symlink("b.txt", f / "a.txt");
+                          fs::create_symlink("a.txt", f / "b.txt");
+                          return folderOf(f) + "/a.txt";
                       }},
-        BadTargetCase{"NameTooLong", [](const QString& f) { return f + "/" + QString(252, 'n') + ".txt"; }},
+        BadTargetCase{"NameTooLong", [](const fs::path& f) { return folderOf(f) + "/" + std::string(252, 'n') + ".txt"; }},
         BadTargetCase{"CyrillicNameTooLong",
-                      [](const QString& f) { return f + "/" + QString(126, QChar(0x0436)) + ".txt"; }}),
+                      [](const fs::path& f) {
+                          std::string name;
+                          for (int i = 0; i < 126; ++i)
+                              name += "ж";
+                          return folderOf(f) + "/" + name + ".txt";
+                      }}),
     RowName());
 
 } // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/TickSchedule.h"
+#include "TickSchedule.h"
 
 #include "RowName.h"
 

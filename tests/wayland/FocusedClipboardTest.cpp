@@ -2,8 +2,8 @@
 // Where only the focused program may set the clipboard, it is emptied just
 // before a key or mouse press reaches the editor, so that a paste the press
 // starts finds nothing; presses elsewhere leave it alone.
-#include "platform/EditorWidget.h"
-#include "platform/FocusedClipboard.h"
+#include "EditorWidget.h"
+#include "FocusedClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,7 +50,7 @@ protected:
 
 TEST_P(FocusedClipboardTest, EmptiesTheClipboardBeforeAPressReachesTheEditor)
 {
-    platform::FocusedClipboard focused;
+    platform::FocusedClipboard focused(&platform::EditorWidget::receives);
     QWidget* target = GetParam().inEditor ? static_cast<QWidget*>(editor) : other;
     GetParam().press(target);
     const QString left = QGuiApplication::clipboard()->text();
@@ -64,7 +64,7 @@ TEST_P(FocusedClipboardTest, EmptiesTheClipboardBeforeAPressReachesTheEditor)
 
 TEST_P(FocusedClipboardTest, DoesNothingOnceGone)
 {
-    { platform::FocusedClipboard gone; }
+    { platform::FocusedClipboard gone(&platform::EditorWidget::receives); }
     QWidget* target = GetParam().inEditor ? static_cast<QWidget*>(editor) : other;
     GetParam().press(target);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("prepared elsewhere"));

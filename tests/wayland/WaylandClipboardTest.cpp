@@ -6,7 +6,7 @@
 #include "FakeCompositor.h"
 
 #include "platform/Error.h"
-#include "platform/WaylandClipboard.h"
+#include "WaylandClipboard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,7 +80,7 @@ protected:
         return *compositor_;
     }
 
-    std::unique_ptr<WaylandClipboard> connect(std::chrono::milliseconds pace = 100ms)
+    std::unique_ptr<WaylandClipboard> connect(platform::ClearingPace::Clock::duration pace = 100ms)
     {
         return std::make_unique<WaylandClipboard>(socket_, pace);
     }
@@ -172,6 +172,29 @@ TEST_F(WaylandClipboardTest, OnceThePeriodHasPassedACopyIsEmptiedAtOnceAgain)
     EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }, 90));
 }
 
+// Until the ticks give their period, one copy is emptied at once and later
+// ones wait for a tick; the period given then paces the clearing.
+TEST_F(WaylandClipboardTest, ThePaceIsThePeriodTheTicksGive)
+{
+    FakeCompositor& compositor = start();
+    auto clipboard = connect(platform::ClearingPace::unknownPeriod);
+    ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
+
+    compositor.copyFromElsewhere(0);
+    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    pumpFor(150);
+    compositor.copyFromElsewhere(0);
+    pumpFor(150);
+    EXPECT_TRUE(compositor.holdsSelection(0)) << "emptied at once again before a period was given";
+
+    clipboard->setPacePeriod(100ms);
+    clipboard->clear();
+    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    pumpFor(150);
+    compositor.copyFromElsewhere(0);
+    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }, 90));
+}
+
 TEST_F(WaylandClipboardTest, OtherProgramsPrimarySelectionIsLeftAlone)
 {
     FakeCompositor& compositor = start();
@@ -241,7 +264,7 @@ TEST_F(WaylandClipboardTest, WithoutDataControlOnlyTheFocusedProgramsClearingIsL
 TEST_F(WaylandClipboardTest, WithoutDataControlAndWithXwaylandOutOfReachTheFocusedClearingIsAllThereIs)
 {
     start({false, false, 1});
-    auto clipboard = std::make_unique<WaylandClipboard>(socket_, 100ms, ":64999");
+    auto clipboard = std::make_unique<WaylandClipboard>(socket_, 100ms, nullptr, ":64999");
     for (int tick = 0; tick < 5; ++tick) {
         EXPECT_NO_THROW(clipboard->clear());
         pumpFor(20);

@@ -3,7 +3,7 @@
 // mutter: a display out of reach is no error, and is tried again at most
 // once a retry period, not on every tick. (Emptying through a real
 // Xwayland is shown on headless mutter, tests/wayland.)
-#include "platform/XwaylandClipboard.h"
+#include "XwaylandClipboard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,8 @@ void tickFor(platform::XwaylandClipboard& clipboard, int ms)
 
 TEST(XwaylandClipboard, ADisplayOutOfReachIsTriedAgainAtMostOnceARetryPeriod)
 {
-    platform::XwaylandClipboard clipboard(unreachable, 100ms, 400ms);
+    platform::ClearingPace pace(100ms);
+    platform::XwaylandClipboard clipboard(unreachable, pace, 400ms);
     EXPECT_EQ(clipboard.attempts(), 1);
     tickFor(clipboard, 250);
     EXPECT_FALSE(clipboard.connected());

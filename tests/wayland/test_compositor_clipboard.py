@@ -257,7 +257,7 @@ def drop_from_another_program(context):
     program = context.start()
     program.answer_name()
     program.start_test("a")
-    source = processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "DROPPED"],
+    source = processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "source", "DROPPED"],
                              env={**os.environ, "QT_QPA_PLATFORM": "wayland"},
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL)
@@ -272,8 +272,8 @@ def drop_from_another_program(context):
             check(ready, "the drag did not end")
             return source.stdout.readline().decode().strip()
         # The control: drags work here, another program takes the text.
-        check_equal(drag_to(terminal, (100, 100)), "copied", "the drop into the terminal")
-        check_equal(drag_to(program.main_window, IN_EDITOR), "refused", "the drop into the editor")
+        check_equal(drag_to(terminal, (100, 100)), "drop accepted", "the drop into the terminal")
+        check_equal(drag_to(program.main_window, IN_EDITOR), "drop refused", "the drop into the editor")
     finally:
         processes.end(other)
         processes.end(source)

@@ -2,8 +2,8 @@
 // The count kept up to date as the text changes must equal a full count of
 // the text after any edit the editor allows.
 #include "Keyboard.h"
-#include "platform/CharacterCount.h"
-#include "platform/EditorWidget.h"
+#include "CharacterCount.h"
+#include "EditorWidget.h"
 
 #include <QApplication>
 #include <QClipboard>

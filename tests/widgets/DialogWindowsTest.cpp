@@ -3,10 +3,10 @@
 #include "Keyboard.h"
 #include "RowName.h"
 
-#include "platform/InputPromptWindow.h"
+#include "InputPromptWindow.h"
 #include "platform/MessageDialog.h"
-#include "platform/MessageWindow.h"
-#include "platform/QtDialogHost.h"
+#include "MessageWindow.h"
+#include "QtDialogHost.h"
 
 #include <QApplication>
 #include <QGuiApplication>

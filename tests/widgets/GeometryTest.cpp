@@ -4,7 +4,7 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "platform/QtHandles.h"
+#include "QtHandles.h"
 
 namespace {
 

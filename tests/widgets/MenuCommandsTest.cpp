@@ -112,7 +112,7 @@ class ExitCommand : public Command {};
 TEST_P(ExitCommand, EndsOnlyWhenConfirmedAndTheSaveDidNotFail)
 {
     startTyping();
-    const int before = application().terminateRequests();
+    const int before = platform::terminateRequests(application());
     answer();
     form->Exit1.click();
 
@@ -120,7 +120,7 @@ TEST_P(ExitCommand, EndsOnlyWhenConfirmedAndTheSaveDidNotFail)
     EXPECT_EQ(first.text, "Вы действительно хотите выйти?");
     EXPECT_EQ(first.buttons, (std::vector{platform::DialogButton::OK, platform::DialogButton::Cancel}));
     expectSaveOutcome();
-    EXPECT_EQ(application().terminateRequests() - before, GetParam().carriedOut ? 1 : 0);
+    EXPECT_EQ(platform::terminateRequests(application()) - before, GetParam().carriedOut ? 1 : 0);
     if (!GetParam().carriedOut) {
         EXPECT_EQ(form->RichEdit1.text(), "abcd");
         const bool stoppedBySave = GetParam().save != Save::NotAsked;

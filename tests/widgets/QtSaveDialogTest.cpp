@@ -4,8 +4,8 @@
 // kept from one use to the next.
 #include "RowName.h"
 
-#include "platform/QtHandles.h"
-#include "platform/QtSaveDialog.h"
+#include "QtHandles.h"
+#include "QtSaveDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

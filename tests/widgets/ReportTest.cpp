@@ -5,8 +5,8 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "platform/FileWriter.h"
-#include "platform/Windows1251.h"
+#include "FileWriter.h"
+#include "Windows1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,7 +228,7 @@ TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
     form->Button1.click();
     static_cast<QPlainTextEdit*>(editor())->setPlainText(QString(2 * platform::writeChunk + 10, QLatin1Char('a')));
     type("b");
-    application().setWriteFaults(std::make_unique<FailAt>(row.step, row.nth));
+    platform::setWriteFaults(std::make_unique<FailAt>(row.step, row.nth));
     saveAs(target);
 
     const std::string expected = row.cannotCreate ? "Cannot create file " + target.toStdString() + "."
@@ -237,7 +237,7 @@ TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
     EXPECT_EQ(readFile(target), earlier);
     EXPECT_EQ(folderEntries(), before);
 
-    application().setWriteFaults(nullptr);
+    platform::setWriteFaults(nullptr);
     saveAs(target);
     EXPECT_EQ(dialogs->errorTexts().size(), 1U);
     EXPECT_GT(readFile(target).size(), 2U * platform::writeChunk);

@@ -3,7 +3,7 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "platform/QtHandles.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The timer on the real event loop: a loop held up by a handler of the
-// test's own, and ticks that fail while the loop is behind.
+// The timer on the real event loop, reading a clock the test moves on: a
+// loop held up for seconds, as the timer's clock sees it, and ticks that
+// fail while the loop is behind. The clock runs with the monotonic clock and
+// jumps where the test says, so no case waits for seconds to pass.
+#include "TestSwitches.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -13,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -21,8 +23,16 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = platform::Timer::Clock;
 
-// An error box that stays up for a while, running its own event loop as a
-// modal dialog does, so timeouts arrive while it is open.
+// The monotonic clock, and ahead of it by what the test has let pass at once.
+struct TestClock {
+    static inline Clock::duration ahead{};
+    static Clock::time_point now() { return Clock::now() + ahead; }
+};
+
+// An error box that stays up for 700 ms of the timer's clock, running its
+// own event loop as a modal dialog does, so timeouts arrive while it is
+// open: the clock jumps on, and the loop runs for longer than the timer's
+// period.
 class SlowErrorBoxes final : public platform::DialogHost {
 public:
     int shown = 0;
@@ -33,7 +43,8 @@ public:
     {
         ++shown;
         mostOpenAtOnce = std::max(mostOpenAtOnce, ++open);
-        QTest::qWait(700);
+        TestClock::ahead += 700ms;
+        QTest::qWait(150);
         --open;
         return platform::DialogResult::OK;
     }
@@ -45,19 +56,20 @@ class TimerOnTheEventLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application().setTimersDrivenByHand(false);
+        TestClock::ahead = {};
+        platform::setTimerTimeSource(&TestClock::now);
+        platform::setTimersDrivenByHand(false);
         auto host = std::make_unique<SlowErrorBoxes>();
         boxes = host.get();
-        application().setDialogHost(std::move(host));
+        platform::setDialogHost(std::move(host));
     }
 
     void TearDown() override
     {
         timer.reset();
-        application().setTimersDrivenByHand(true);
+        platform::setTimersDrivenByHand(true);
+        platform::setTimerTimeSource(nullptr);
     }
-
-    static platform::Application& application() { return platform::Application::instance(); }
 
     // Starts a 100 ms timer whose ticks note when they ran and whether one
     // ran inside another.
@@ -65,7 +77,7 @@ protected:
     {
         timer = std::make_unique<platform::Timer>(form);
         timer->onTimer = [this, alsoOnTick = std::move(alsoOnTick)] {
-            ticks.push_back(Clock::now());
+            ticks.push_back(TestClock::now());
             deepest = std::max(deepest, ++depth);
             struct Leave {
                 int& depth;
@@ -74,14 +86,24 @@ protected:
             if (alsoOnTick)
                 alsoOnTick();
         };
-        started = Clock::now();
+        started = TestClock::now();
         timer->define(100, true);
     }
 
-    // Blocks the event loop, as a slow handler would, once it is running.
-    static void holdUpTheLoop(std::chrono::milliseconds after, std::chrono::milliseconds forHowLong)
+    // Holds up the event loop, as the timer's clock sees it, once the timer
+    // has ticked: the next timeout comes that much late.
+    void holdUpTheLoop(std::chrono::milliseconds forHowLong)
     {
-        QTimer::singleShot(after, [forHowLong] { std::this_thread::sleep_for(forHowLong); });
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !ticks.empty(); }, 1000));
+        TestClock::ahead += forHowLong;
+    }
+
+    // Waits until the timer's clock has reached `until` and the timeouts due
+    // by then have run.
+    void runUntil(Clock::time_point until)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TestClock::now() >= until && !ticks.empty()
+                                                     && ticks.back() >= until - 100ms; }, 5000));
     }
 
     static std::int64_t periodsBetween(Clock::time_point from, Clock::time_point to)
@@ -101,8 +123,8 @@ protected:
 TEST_F(TimerOnTheEventLoop, MakesUpTheTicksALoopHeldUpForSecondsMissed)
 {
     startTimer();
-    holdUpTheLoop(250ms, 3000ms);
-    QTest::qWait(4000);
+    holdUpTheLoop(3000ms);
+    runUntil(started + 3300ms);
 
     ASSERT_FALSE(ticks.empty());
     // Each tick ran on its own, never inside another.
@@ -134,13 +156,14 @@ TEST_F(TimerOnTheEventLoop, ABurstOfFailingTicksShowsOneBoxAtATimeAndRepeatsNone
             throw platform::Error("Cannot open clipboard");
     });
     failUntil = started + 3600ms;
-    holdUpTheLoop(150ms, 2000ms);
-    QTest::qWait(5000);
+    holdUpTheLoop(2000ms);
+    runUntil(failUntil + 500ms);
     ASSERT_TRUE(QTest::qWaitFor([this] { return boxes->open == 0; }, 2000));
 
     EXPECT_EQ(boxes->mostOpenAtOnce, 1);
-    // About one box per 0.7 s of failing after the hold-up; a box for each
-    // of the twenty ticks missed would be twenty.
+    // About one box per 0.7 s of failing after the hold-up (and the moment
+    // between two boxes); a box for each of the twenty ticks missed would
+    // be twenty.
     EXPECT_GE(boxes->shown, 2);
     EXPECT_LE(boxes->shown, 6);
     EXPECT_EQ(deepest, 1);
@@ -170,16 +193,17 @@ TEST_F(TimerOnTheEventLoop, TicksGoOnWhileATicksErrorBoxIsOpen)
     EXPECT_EQ(boxes->shown, 1);
     EXPECT_EQ(boxes->mostOpenAtOnce, 1);
     EXPECT_EQ(deepest, 1);
-    // The box stays up for 0.7 s: about seven ticks; a timer held back
-    // while it is up runs none.
+    // The box stays up for 0.7 s of the clock: about seven ticks; a timer
+    // held back while it is up runs none.
     EXPECT_GE(ticksWhileABoxWasOpen, 4);
 }
 
 TEST_F(TimerOnTheEventLoop, DrivenByHandItNeverStarts)
 {
-    application().setTimersDrivenByHand(true);
+    platform::setTimersDrivenByHand(true);
     startTimer();
-    QTest::qWait(350);
+    TestClock::ahead += 1000ms;
+    QTest::qWait(250);
     EXPECT_TRUE(ticks.empty());
     timer->fire();
     EXPECT_EQ(ticks.size(), 1U);

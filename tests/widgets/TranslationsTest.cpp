@@ -5,8 +5,8 @@
 
 #include "platform/Application.h"
 #include "platform/MessageDialog.h"
-#include "platform/MessageWindow.h"
-#include "platform/QtHandles.h"
+#include "MessageWindow.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

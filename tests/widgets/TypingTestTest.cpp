@@ -3,7 +3,7 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "platform/QtHandles.h"
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -150,6 +150,19 @@ TEST_F(Typing, EveryTickEmptiesTheClipboardWhateverTheState)
     form->Button2.click();
     tick(1);
     EXPECT_EQ(clipboard->clears(), before + 6);
+}
+
+// Emptied from a tick, the clipboard keeps the pace of the clock's timer:
+// its period reaches the backend, which allows itself one immediate
+// clearing of another program's copy per period. Outside a tick none is
+// given.
+TEST_F(Typing, TheClearingTakesItsPaceFromTheClocksTimer)
+{
+    open();
+    platform::Clipboard::clear();
+    EXPECT_EQ(clipboard->pacePeriod(), std::chrono::steady_clock::duration::zero());
+    tick();
+    EXPECT_EQ(clipboard->pacePeriod(), std::chrono::milliseconds(100));
 }
 
 TEST_F(Typing, TheCountLagsOneKeyBehindTheText)

@@ -2,7 +2,7 @@
 // Says whether the program would activate its own windows on this display:
 // prints "the desktop activates windows" where a window manager does it, and
 // "the program activates its windows" where nothing does.
-#include "platform/WindowActivation.h"
+#include "WindowActivation.h"
 
 #include <QApplication>
 

@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-class QPushButton;
-
 namespace platform {
 
 // A push button, clicked by the mouse, or by Space, Enter or keypad Enter
@@ -29,9 +27,6 @@ public:
     void click();
 
     std::function<void()> onClick;
-
-private:
-    QPushButton* button_;
 };
 
 } // namespace platform

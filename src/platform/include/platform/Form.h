@@ -6,13 +6,9 @@
 #include <memory>
 #include <string>
 
-class QMainWindow;
-class QWidget;
-
 namespace platform {
 
 class Control;
-class FormWindow;
 
 // A top-level window with a main menu and a client area in which components
 // sit at fixed pixel positions.
@@ -24,6 +20,8 @@ class FormWindow;
 // client area whatever frame the window manager draws.
 class Form {
 public:
+    class Impl; // defined by the back end
+
     static constexpr int frameWidth = 8;
     static constexpr int frameHeight = 46;
 
@@ -34,7 +32,7 @@ public:
         int height = 0;
         std::string caption;
         int fontPixelHeight = 13; // the system's sans-serif font at this size
-        std::string iconResource; // Qt resource path of the window icon
+        std::string iconResource; // the window icon, by its name among the program's resources
     };
 
     Form();
@@ -64,15 +62,8 @@ public:
     std::function<void()> onActivate;
 
 private:
-    friend class FormWindow;
-    friend QMainWindow* windowOf(const Form& form);
-    friend QWidget* clientAreaOf(const Form& form);
-    void windowActivated();
-    int menuBarHeight() const;
-
-    std::unique_ptr<FormWindow> window_;
-    QWidget* client_;
-    bool activated_ = false;
+    friend Impl& implOf(const Form& form);
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform

@@ -5,8 +5,6 @@
 
 #include <string>
 
-class QLabel;
-
 namespace platform {
 
 // A fixed-size text label; it does not grow to fit its caption.
@@ -20,12 +18,6 @@ public:
 
     std::string caption() const;
     void setCaption(const std::string& caption);
-
-private:
-    void updateAccessibleName();
-
-    QLabel* label_;
-    const Label* namedBy_ = nullptr;
 };
 
 } // namespace platform

@@ -2,10 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-class QAction;
 
 namespace platform {
 
@@ -22,12 +21,15 @@ struct ShortCut {
 
 class MenuItem {
 public:
+    class Impl; // defined by the back end
+
     explicit MenuItem(Form& owner);
+    ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
 
     std::string caption() const;
-    ShortCut shortCut() const { return shortCut_; }
+    ShortCut shortCut() const;
 
     // Runs the item's command at once, as choosing it does once the menu has
     // closed.
@@ -36,10 +38,8 @@ public:
     std::function<void()> onClick;
 
 private:
-    friend class MainMenu;
-    friend QAction* actionOf(const MenuItem& item);
-    QAction* action_;
-    ShortCut shortCut_;
+    friend Impl& implOf(const MenuItem& item);
+    std::unique_ptr<Impl> d;
 };
 
 // The form's menu bar. An entry with children opens a drop-down; one without
@@ -47,6 +47,8 @@ private:
 // any control sees the key, and only for the exact combination.
 class MainMenu {
 public:
+    class Impl; // defined by the back end
+
     struct Entry {
         MenuItem* item;
         std::string caption;
@@ -55,10 +57,14 @@ public:
     };
 
     explicit MainMenu(Form& owner);
+    ~MainMenu();
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
+
     void define(const std::vector<Entry>& entries);
 
 private:
-    Form& owner_;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class EditorWidget;
+class StringList;
 
 // A multi-line editor: word wrap at the right edge, no scroll bars, the
 // caret kept in view, Tab moving the focus on. It holds plain text.
@@ -20,7 +20,7 @@ public:
     struct Definition {
         Bounds bounds;
         bool readOnly = false;
-        std::string hint; // stored with the editor; tooltips are off, so never shown
+        std::string hint; // not shown (no tooltips); screen readers read it as the description
         std::string accessibleName; // what a screen reader calls the editor
     };
     void define(const Definition& definition);
@@ -30,6 +30,9 @@ public:
     // The same text in Windows-1251, converted from the editor's own text
     // in one pass: a character the code page lacks becomes "?".
     std::string textInWindows1251() const;
+    // The whole text as the list's next line, encoded straight from the
+    // editor's own text into the list's bytes.
+    void addTextTo(StringList& list) const;
     void clear();
 
     // The length of text() in characters: one per character, two per line
@@ -45,9 +48,6 @@ public:
     // or other keys without a character, nor for Alt combinations. Text from
     // an input method raises it once per character.
     std::function<void()> onKeyPress;
-
-private:
-    EditorWidget* editor_;
 };
 
 } // namespace platform

@@ -14,12 +14,15 @@ public:
     void add(std::string_view line);
     // A line already in Windows-1251.
     void addWindows1251(std::string_view bytes);
+    // A line of an editor's UTF-16 text, its paragraph and line separators
+    // as CR LF, encoded straight into the list's bytes.
+    void addUtf16(std::u16string_view text);
 
     // The bytes saveToFile() writes.
     const std::string& bytes() const { return bytes_; }
 
     // Writes the file completely or not at all (see writeFileSafely), with
-    // the application's write faults, if a test has set any.
+    // the write faults a test has set, if any (WriteFaultsSeam.h).
     void saveToFile(const std::string& path) const;
 
 private:

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "TickSchedule.h"
-
+#include <chrono>
 #include <functional>
-
-class QTimer;
+#include <memory>
 
 namespace platform {
 
@@ -17,9 +15,11 @@ class Form;
 // in order, so that time counted in ticks stays within one tick of real time.
 class Timer {
 public:
-    using Clock = TickSchedule::Clock;
+    class Impl; // defined by the back end
+    using Clock = std::chrono::steady_clock;
 
     explicit Timer(Form& owner);
+    ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
@@ -38,10 +38,8 @@ public:
     std::function<void()> onTimer;
 
 private:
-    void timeout();
-
-    QTimer* timer_;
-    TickSchedule schedule_;
+    friend Impl& implOf(const Timer& timer);
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform

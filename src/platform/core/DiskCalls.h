@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The system calls the write path is made of, one file a system
+// (DiskCallsPosix.cpp, DiskCallsWindows.cpp), so that the writer's steps
+// read the same on every system. Paths are absolute.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform::disk {
+
+using Path = std::filesystem::path;
+using Deadline = std::chrono::steady_clock::time_point;
+
+// A name given by the program (UTF-8) as the system's, and back, with the
+// system's separators.
+Path pathOf(const std::string& utf8);
+std::string shownPath(const Path& path);
+
+enum class Kind { Missing, Regular, Directory, Other /* a device or a pipe */ };
+
+// What the path is, following symbolic links.
+Kind kindOf(const Path& path);
+// Whether the path itself is a symbolic link, and where it points.
+bool isSymlink(const Path& path);
+std::optional<Path> linkTarget(const Path& path);
+// Whether anything at all has the name, a dangling link included.
+bool existsAsEntry(const Path& path);
+
+// An existing file that nobody may write to: refused, also for root, whom
+// the system would let through.
+bool isWriteProtected(const Path& file);
+// Whether we may create and remove entries in the folder.
+bool mayChangeFolder(const Path& folder);
+// Whether the file is in a sticky folder (like /tmp), belongs to another
+// user and is writable by us: such a folder refuses to let us replace the
+// file, but we may still write it in place.
+bool isOthersWritableFileInStickyFolder(const Path& file);
+
+// An open file, closed when it goes.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return handle_ != closed; }
+
+    // Writes all the bytes; a pipe or a device that takes nothing for the
+    // moment is waited for until the deadline, and then the write fails.
+    bool write(const char* bytes, std::size_t size, Deadline deadline);
+    // The data on the disk; nothing to do for a pipe or a device.
+    bool sync();
+    bool close();
+    // Gives the file the permission bits of the file it is about to
+    // replace, or those a new file gets (the umask applied) when there is
+    // none.
+    bool giveModeOf(const Path& replaced);
+
+    // For the system files only.
+    static constexpr std::intptr_t closed = -1;
+    explicit File(std::intptr_t handle, bool waits) : handle_(handle), waits_(waits) {}
+
+private:
+    std::intptr_t handle_ = closed;
+    bool waits_ = false; // opened without blocking: writes poll
+};
+
+// A new file in the folder, named prefix and six random letters, that
+// nobody else has opened; empty where none can be created.
+struct Temporary {
+    File file;
+    Path path;
+};
+std::optional<Temporary> createTemporary(const Path& folder, const std::string& prefix);
+
+// The existing file opened for writing, emptied, never created. A pipe or a
+// device is opened without blocking: a pipe nobody reads fails at once.
+File openExisting(const Path& file);
+
+// The calls that change names; false or an error where they fail.
+enum class RenameError { None, Refused /* no permission */, Other };
+RenameError rename(const Path& from, const Path& to);
+bool hardLink(const Path& existing, const Path& link);
+bool remove(const Path& path);
+
+// The folder's entries on the disk, so that a rename in it survives a
+// crash. True where folders can't be synced (Windows, whose file systems
+// journal their renames).
+bool syncFolder(const Path& folder);
+
+} // namespace platform::disk

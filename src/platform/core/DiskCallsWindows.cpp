@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The write path's system calls on Windows: UTF-16 names with the long-path
+// prefix, so that a report deep in a folder tree is written like any other.
+#include "DiskCalls.h"
+
+#ifndef NOMINMAX
+#  define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+namespace platform::disk {
+
+namespace {
+
+HANDLE handleOf(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// An absolute name as the wide calls take it beyond MAX_PATH: "\\?\C:\..."
+// or "\\?\UNC\server\share\...". Such a name is taken literally, so it must
+// already be clean and use backslashes.
+std::wstring longName(const Path& path)
+{
+    std::wstring name = Path(path).make_preferred().wstring();
+    if (name.rfind(LR"(\\?\)", 0) == 0 || name.rfind(LR"(\\.\)", 0) == 0)
+        return name;
+    if (name.rfind(LR"(\\)", 0) == 0)
+        return LR"(\\?\UNC\)" + name.substr(2);
+    return LR"(\\?\)" + name;
+}
+
+DWORD attributesOf(const Path& path)
+{
+    return GetFileAttributesW(longName(path).c_str());
+}
+
+} // namespace
+
+Path pathOf(const std::string& utf8)
+{
+    const std::u8string name(utf8.begin(), utf8.end());
+    return Path(name).make_preferred();
+}
+
+std::string shownPath(const Path& path)
+{
+    const std::u8string name = Path(path).make_preferred().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+Kind kindOf(const Path& path)
+{
+    // CreateFileW follows links, where the attributes would describe the
+    // link itself.
+    const HANDLE file = CreateFileW(longName(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Kind::Missing;
+    Kind kind = Kind::Other;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info))
+        kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Directory : Kind::Regular;
+    CloseHandle(file);
+    return kind;
+}
+
+bool isSymlink(const Path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(longName(path), error));
+}
+
+std::optional<Path> linkTarget(const Path& path)
+{
+    std::error_code error;
+    Path target = std::filesystem::read_symlink(longName(path), error);
+    if (error)
+        return std::nullopt;
+    // A link read through the long name may come back with the prefix.
+    std::wstring name = target.wstring();
+    if (name.rfind(LR"(\\?\UNC\)", 0) == 0)
+        name = LR"(\\)" + name.substr(8);
+    else if (name.rfind(LR"(\\?\)", 0) == 0)
+        name = name.substr(4);
+    return Path(name);
+}
+
+bool existsAsEntry(const Path& path)
+{
+    return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isWriteProtected(const Path& file)
+{
+    const DWORD attributes = attributesOf(file);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool mayChangeFolder(const Path&)
+{
+    // The read-only flag of a folder does not keep files out of it, and the
+    // access lists are the system's to apply: creating the file is the test.
+    return true;
+}
+
+bool isOthersWritableFileInStickyFolder(const Path&)
+{
+    return false; // no sticky folders
+}
+
+File::~File()
+{
+    if (isOpen())
+        CloseHandle(handleOf(handle_));
+}
+
+File::File(File&& other) noexcept
+    : handle_(other.handle_), waits_(other.waits_)
+{
+    other.handle_ = closed;
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (isOpen())
+            CloseHandle(handleOf(handle_));
+        handle_ = other.handle_;
+        waits_ = other.waits_;
+        other.handle_ = closed;
+    }
+    return *this;
+}
+
+bool File::write(const char* bytes, std::size_t size, Deadline)
+{
+    while (size > 0) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handleOf(handle_), bytes, part, &written, nullptr) || written == 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool File::sync()
+{
+    // A device or a pipe has nothing to flush to a disk.
+    return GetFileType(handleOf(handle_)) != FILE_TYPE_DISK
+        || FlushFileBuffers(handleOf(handle_)) != 0;
+}
+
+bool File::close()
+{
+    const HANDLE handle = handleOf(handle_);
+    handle_ = closed;
+    return CloseHandle(handle) != 0;
+}
+
+bool File::giveModeOf(const Path&)
+{
+    // A new file gets the folder's inherited access rules; the only mode
+    // bit of the earlier one, read-only, is refused before this point.
+    return true;
+}
+
+std::optional<Temporary> createTemporary(const Path& folder, const std::string& prefix)
+{
+    static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += letters[pick(random)];
+        const Path path = folder / name;
+        // CREATE_NEW: a name someone else has taken is never opened.
+        const HANDLE file = CreateFileW(longName(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+File openExisting(const Path& file)
+{
+    // TRUNCATE_EXISTING creates nothing; a device keeps its own name, which
+    // the long-name prefix would not reach.
+    const Kind kind = kindOf(file);
+    const std::wstring name = kind == Kind::Other ? Path(file).make_preferred().wstring() : longName(file);
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      kind == Kind::Other ? OPEN_EXISTING : TRUNCATE_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return File();
+    return File(reinterpret_cast<std::intptr_t>(handle), false);
+}
+
+RenameError rename(const Path& from, const Path& to)
+{
+    if (MoveFileExW(longName(from).c_str(), longName(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return RenameError::None;
+    return GetLastError() == ERROR_ACCESS_DENIED ? RenameError::Refused : RenameError::Other;
+}
+
+bool hardLink(const Path& existing, const Path& link)
+{
+    return CreateHardLinkW(longName(link).c_str(), longName(existing).c_str(), nullptr) != 0;
+}
+
+bool remove(const Path& path)
+{
+    return DeleteFileW(longName(path).c_str()) != 0;
+}
+
+bool syncFolder(const Path&)
+{
+    return true; // renames are journalled
+}
+
+} // namespace platform::disk

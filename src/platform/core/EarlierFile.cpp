@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EarlierFile.h"
+
+namespace platform {
+
+EarlierFile::EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayKeep)
+    : target_(target), spare_(spare)
+{
+    existed_ = disk::existsAsEntry(target);
+    if (existed_ && mayKeep)
+        kept_ = disk::hardLink(target, spare);
+}
+
+EarlierFile::~EarlierFile()
+{
+    if (kept_)
+        disk::remove(spare_);
+}
+
+void EarlierFile::putBack()
+{
+    if (kept_) {
+        kept_ = disk::rename(spare_, target_) != disk::RenameError::None;
+    } else if (!existed_) {
+        disk::remove(target_);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileWriter.h"
+
+#include "DiskCalls.h"
+#include "EarlierFile.h"
+#include "Error.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+using disk::Path;
+
+// The longest a whole save may wait for a pipe or a device that takes
+// nothing for the moment; a regular file never waits.
+constexpr std::chrono::milliseconds longestWait{1500};
+
+[[noreturn]] void cannotCreate(const Path& path)
+{
+    throw Error("Cannot create file " + disk::shownPath(path));
+}
+
+[[noreturn]] void writeError()
+{
+    throw Error("Stream write error");
+}
+
+// The absolute path with "." and ".." taken out and no separator at the
+// end, as the error message names it.
+Path absoluteClean(const Path& path)
+{
+    std::error_code error;
+    Path clean = std::filesystem::absolute(path, error).lexically_normal();
+    if (!clean.has_filename() && clean != clean.root_path())
+        clean = clean.parent_path();
+    return clean;
+}
+
+// The file a chain of symbolic links ends at (it need not exist yet): that
+// file is replaced and the links stay.
+Path fileBehindLinks(const Path& shown)
+{
+    Path file = shown;
+    for (int hop = 0; hop < 40 && disk::isSymlink(file); ++hop) {
+        const std::optional<Path> next = disk::linkTarget(file);
+        if (!next)
+            cannotCreate(shown);
+        file = next->is_absolute() ? *next : file.parent_path() / *next;
+    }
+    if (disk::isSymlink(file))
+        cannotCreate(shown); // a loop of links
+    return absoluteClean(file);
+}
+
+class Steps {
+public:
+    explicit Steps(WriteFaults* faults) : faults_(faults) {}
+    bool fail(WriteStep step, std::int64_t bytes = 0) const
+    {
+        return faults_ != nullptr && faults_->fails(step, bytes);
+    }
+
+private:
+    WriteFaults* faults_;
+};
+
+// Writes every byte and checks each step itself: a write that returned
+// says nothing about the disk until the sync has.
+void writeAndSync(disk::File& file, std::string_view bytes, const Steps& steps,
+                  disk::Deadline deadline)
+{
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t done = 0; done < size;) {
+        const std::int64_t part = std::min(writeChunk, size - done);
+        if (steps.fail(WriteStep::Write, part)
+            || !file.write(bytes.data() + done, static_cast<std::size_t>(part), deadline))
+            writeError();
+        done += part;
+    }
+    // Nothing is buffered on this side of the system; the step stays, as
+    // the point where buffered bytes would be handed over.
+    if (steps.fail(WriteStep::Flush))
+        writeError();
+    if (steps.fail(WriteStep::Sync) || !file.sync())
+        writeError();
+    if (!file.close())
+        writeError();
+}
+
+// Where a new file can't be put in the target's place: the target itself,
+// emptied and written.
+void writeInPlace(const Path& target, const Path& shown, std::string_view bytes,
+                  const Steps& steps, disk::Deadline deadline)
+{
+    disk::File file = disk::openExisting(target);
+    if (!file.isOpen())
+        cannotCreate(shown);
+    writeAndSync(file, bytes, steps, deadline);
+}
+
+// The temporary file until it has taken the target's place: removed if the
+// save stops before.
+class TemporaryName {
+public:
+    explicit TemporaryName(Path path) : path_(std::move(path)) {}
+    ~TemporaryName()
+    {
+        if (!path_.empty())
+            disk::remove(path_);
+    }
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+
+    const Path& path() const { return path_; }
+    void removeNow()
+    {
+        disk::remove(path_);
+        path_.clear();
+    }
+    void keep() { path_.clear(); }
+
+private:
+    Path path_;
+};
+
+} // namespace
+
+void writeFileSafely(const std::string& path, std::string_view bytes, WriteFaults* faults)
+{
+    const Steps steps(faults);
+    const disk::Deadline deadline = std::chrono::steady_clock::now() + longestWait;
+    const Path shown = absoluteClean(disk::pathOf(path));
+    const Path target = fileBehindLinks(shown);
+    const disk::Kind kind = disk::kindOf(target);
+    if (kind == disk::Kind::Directory || (kind != disk::Kind::Missing && disk::isWriteProtected(target)))
+        cannotCreate(shown);
+    // A device or a pipe is written to, never replaced by a file.
+    if (kind == disk::Kind::Other)
+        return writeInPlace(target, shown, bytes, steps, deadline);
+
+    const Path folder = target.parent_path();
+    // A short name, so that it fits beside a name at the length limit.
+    std::optional<disk::Temporary> temporary;
+    if (!steps.fail(WriteStep::CreateTemporary))
+        temporary = disk::createTemporary(folder, ".tastorun-");
+    if (!temporary) {
+        if (kind != disk::Kind::Missing && !disk::mayChangeFolder(folder))
+            return writeInPlace(target, shown, bytes, steps, deadline);
+        cannotCreate(shown);
+    }
+    TemporaryName written(temporary->path);
+    if (!temporary->file.giveModeOf(target))
+        cannotCreate(shown);
+    writeAndSync(temporary->file, bytes, steps, deadline);
+
+    const bool othersFileInStickyFolder = disk::isOthersWritableFileInStickyFolder(target);
+    Path spare = written.path();
+    spare += "~";
+    EarlierFile earlier(target, spare, !othersFileInStickyFolder);
+    const disk::RenameError error = steps.fail(WriteStep::Rename)
+                                  ? disk::RenameError::Other
+                                  : disk::rename(written.path(), target);
+    if (error != disk::RenameError::None) {
+        if (error == disk::RenameError::Refused && othersFileInStickyFolder) {
+            written.removeNow();
+            return writeInPlace(target, shown, bytes, steps, deadline);
+        }
+        cannotCreate(shown);
+    }
+    written.keep();
+
+    // The rename is on the disk only once the folder is.
+    if (steps.fail(WriteStep::SyncFolder) || !disk::syncFolder(folder)) {
+        earlier.putBack();
+        writeError();
+    }
+}
+
+} // namespace platform

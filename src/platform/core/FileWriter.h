@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The steps of writing a file, in the order they come.
+enum class WriteStep {
+    CreateTemporary, // the new file beside the target
+    Write,           // each part of the bytes (writeChunk at most)
+    Flush,           // buffered bytes handed to the system
+    Sync,            // the file's data on the disk
+    Rename,          // the new file put in the target's place
+    SyncFolder,      // the folder's new entry on the disk
+};
+
+// The most one Write step writes.
+inline constexpr std::int64_t writeChunk = 64 * 1024;
+
+// Makes chosen steps of a write fail as the system would fail them, so that
+// tests reach every failure point of the real path. The program has none.
+class WriteFaults {
+public:
+    virtual ~WriteFaults() = default;
+    // Asked just before the step is taken; bytes is the size of a Write
+    // step, 0 for the others.
+    virtual bool fails(WriteStep step, std::int64_t bytes) = 0;
+};
+
+// Replaces the file at path with bytes, completely or not at all: the bytes
+// go to a new file beside it, which is synced to the disk and then renamed
+// over it, and the folder is synced, so a failure at any step leaves the
+// earlier file as it was. A symbolic link stays: the file behind it is the
+// one replaced. The replaced file keeps its mode, but it is a new file (a
+// hard link to the old one keeps the old bytes; the new file is ours).
+//
+// Where no file may be created in the folder, or a sticky folder refuses to
+// let another user's file be replaced though we may write it, the file is
+// written in place; a failure then leaves it partly written.
+//
+// A pipe or a device is written to in place and never blocks the caller for
+// long: a pipe nobody reads fails at once, and a write the other side does
+// not take within a second and a half (for the whole save) fails.
+//
+// Throws Error("Cannot create file <full path>") when the file can't be
+// created or replaced (a missing folder, no access, a file without any write
+// permission, refused for root too), and Error("Stream write error") when
+// writing or syncing fails.
+void writeFileSafely(const std::string& path, std::string_view bytes, WriteFaults* faults = nullptr);
+
+} // namespace platform

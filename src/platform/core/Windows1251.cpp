@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Windows1251.h"
+
+#include "Windows1251Encoding.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#  include <emmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// The characters of the bytes 0x80 to 0xFF; below 0x80 the code page is
+// ASCII. 0x98 has no character of its own: the system's conversion gives
+// it the C1 control U+0098, and so does this table, so that every byte
+// reads back as it was written.
+constexpr std::array<char16_t, 0x80> upperHalf{
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // C0: А..
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // E0: а..
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// The byte of every character of the Basic Multilingual Plane, so that the
+// conversion is one look-up a character. Built once, at compile time.
+using CodePage = std::array<char, 0x10000>;
+
+constexpr CodePage makeCodePage()
+{
+    CodePage bytes{};
+    for (auto& byte : bytes)
+        byte = '?';
+    for (std::size_t c = 0; c < 0x80; ++c)
+        bytes[c] = static_cast<char>(c);
+    for (std::size_t i = 0; i < upperHalf.size(); ++i)
+        bytes[upperHalf[i]] = static_cast<char>(static_cast<unsigned char>(0x80 + i));
+    return bytes;
+}
+
+constexpr CodePage codePage = makeCodePage();
+
+constexpr bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool isBreak(char16_t c) { return c == 0x2028 || c == 0x2029; }
+
+// The length of the valid UTF-8 sequence at text[i], 0 where none starts
+// there (a stray continuation byte, an overlong form, a surrogate, beyond
+// U+10FFFF, a sequence cut short). The code point goes to c.
+std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& c)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const auto continuation = [&](std::size_t k) {
+        return i + k < text.size() && (byte(k) & 0xC0) == 0x80;
+    };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1Fu;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0Fu;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07u;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (!continuation(k))
+            return 0;
+        c = (c << 6) | (byte(k) & 0x3Fu);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+char windows1251ByteOf(char16_t c)
+{
+    return codePage[c];
+}
+
+namespace {
+
+// One character the slow way, through the table: breaks and surrogates are
+// not in the code page, so only a "?" from it needs a second look, and
+// almost no character gives one. Returns the next character.
+const char16_t* encodeOne(const char16_t* c, const char16_t* end, char*& out, bool breaksAsCrLf)
+{
+    const char byte = codePage[*c];
+    if (byte != '?') {
+        *out++ = byte;
+    } else if (breaksAsCrLf && isBreak(*c)) {
+        *out++ = '\r';
+        *out++ = '\n';
+    } else {
+        *out++ = '?';
+        // Outside the Basic Multilingual Plane: one "?" for the pair.
+        if (isHighSurrogate(*c) && c + 1 != end && isLowSurrogate(c[1]))
+            ++c;
+    }
+    return c + 1;
+}
+
+} // namespace
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+
+// Most typed text is ASCII and the basic Cyrillic letters (А to я), whose
+// bytes follow from the characters by arithmetic: sixteen of them at a
+// time are checked and converted with vector instructions, and only the
+// others go through the table, one by one.
+char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
+{
+    const char16_t* c = text.data();
+    const char16_t* const end = c + text.size();
+    const __m128i lastAscii = _mm_set1_epi16(0x7F);
+    const __m128i firstCyrillic = _mm_set1_epi16(0x0410);
+    const __m128i cyrillicSpan = _mm_set1_epi16(0x3F);
+    const __m128i cyrillicOffset = _mm_set1_epi16(0x0350); // А is 0xC0
+    const __m128i zero = _mm_setzero_si128();
+    while (end - c >= 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8));
+        // Unsigned "at most" by saturating subtraction: zero where it holds.
+        const __m128i asciiLow = _mm_cmpeq_epi16(_mm_subs_epu16(low, lastAscii), zero);
+        const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_subs_epu16(high, lastAscii), zero);
+        const __m128i cyrillicLow = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(low, firstCyrillic), cyrillicSpan), zero);
+        const __m128i cyrillicHigh = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(high, firstCyrillic), cyrillicSpan), zero);
+        const __m128i bytes = _mm_packus_epi16(
+            _mm_sub_epi16(low, _mm_and_si128(cyrillicLow, cyrillicOffset)),
+            _mm_sub_epi16(high, _mm_and_si128(cyrillicHigh, cyrillicOffset)));
+        const __m128i direct = _mm_packs_epi16(_mm_or_si128(asciiLow, cyrillicLow),
+                                               _mm_or_si128(asciiHigh, cyrillicHigh));
+        const auto others = static_cast<unsigned>(~_mm_movemask_epi8(direct)) & 0xFFFFU;
+        // Out has room for a byte a character still to come, sixteen at
+        // least: what follows the first other character is written again.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        if (others == 0) {
+            c += 16;
+            out += 16;
+            continue;
+        }
+        const auto first = std::countr_zero(others);
+        c += first;
+        out += first;
+        c = encodeOne(c, end, out, breaksAsCrLf);
+    }
+    while (c != end)
+        c = encodeOne(c, end, out, breaksAsCrLf);
+    return out;
+}
+
+#else
+
+char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
+{
+    const char16_t* c = text.data();
+    const char16_t* const end = c + text.size();
+    while (c != end)
+        c = encodeOne(c, end, out, breaksAsCrLf);
+    return out;
+}
+
+#endif
+
+void appendWindows1251(std::string& bytes, std::u16string_view text, bool breaksAsCrLf)
+{
+    const std::size_t before = bytes.size();
+    // The most the text can take; what it did not take is cut off again.
+    bytes.resize(before + (breaksAsCrLf ? 2 : 1) * text.size());
+    const char* end = encodeWindows1251(text, bytes.data() + before, breaksAsCrLf);
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+}
+
+std::string toWindows1251(std::string_view utf8)
+{
+    // Never more bytes than the text has.
+    std::string bytes(utf8.size(), '\0');
+    char* out = bytes.data();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            *out++ = static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // Two bytes, as every Cyrillic letter is: taken apart here, so that
+        // most text never needs the general decoder.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8.size()
+            && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            *out++ = codePage[((lead & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU)];
+            i += 2;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = utf8Sequence(utf8, i, c);
+        if (length == 0) {
+            *out++ = '?';
+            ++i;
+            continue;
+        }
+        *out++ = c < 0x10000 ? codePage[c] : '?';
+        i += length;
+    }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    return bytes;
+}
+
+} // namespace platform
