@@ -528,7 +528,7 @@ class MutterSession(AccessibleSession):
         changes.update(QT_QPA_PLATFORM="wayland")
         variables = {name: value for name, value in {**os.environ, **changes}.items()
                      if value is not None}
-        return processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "another program"],
+        return processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "source", "another program"],
                                env=variables, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
