@@ -1,16 +1,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tastorun_display_test(NAME <name> SCRIPT <file> LABELS <label>...
 #                       [SESSION <kind>] [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...]
-#                       [ARGS <argument>...])
+#                       [PROGRAM <path>] [ARGS <argument>...])
 #
 # A test that runs the Python script <file> (relative to the calling folder)
 # against the real program on a display server of its own, started by the
 # harness in tests/harness: the session kind is x11 (Xvfb, openbox, the
 # us,ru keyboard map) unless SESSION names another (x11-bare: no window
 # manager; sway, mutter, kwin: headless compositors, the program on Qt's
-# wayland platform). The script gets the program's path and a screenshots/ folder in
-# the calling build folder, then ARGS. Every such test carries the label
-# "display" as well as its LABELS; TIMEOUT defaults to 120 seconds.
+# wayland platform; wine: the Windows program under Wine on x11). The script
+# gets the program's path (the tastorun target's, or PROGRAM) and a
+# screenshots/ folder in the calling build folder, then ARGS. Every such
+# test carries the label "display" as well as its LABELS; TIMEOUT defaults
+# to 120 seconds.
 #
 # The tools a session kind needs are looked for once, on its first use; when
 # one is missing, a test display_<kind>_tools_missing stands in that fails and
@@ -48,6 +50,10 @@ set(TASTORUN_SESSION_TOOLS_x11-bare
     setxkbmap:x11-xkb-utils xprop:x11-utils xwininfo:x11-utils import:imagemagick
     dbus-daemon:dbus-daemon python3:python3)
 
+# The Windows program under Wine on the x11 session (timeout ends a hung one).
+set(TASTORUN_SESSION_TOOLS_wine ${TASTORUN_SESSION_TOOLS_x11}
+    wine:wine wineserver:wine wineboot:wine timeout:coreutils)
+
 # Sets <out> TRUE when the session kind's tools are all there. Looks once.
 function(tastorun_display_session_ready kind out)
     get_property(checked GLOBAL PROPERTY TASTORUN_SESSION_CHECKED_${kind} SET)
@@ -56,10 +62,12 @@ function(tastorun_display_session_ready kind out)
             message(FATAL_ERROR "tastorun_display_test: no session kind ${kind}")
         endif()
         set(extras "")
-        if(kind MATCHES "^x11")
+        if(kind MATCHES "^(x11|wine)")
             # The harness reads the keyboard map and selection owners through
-            # libX11 itself (Python's ctypes).
-            find_library(TASTORUN_SESSION_libX11 NAMES libX11.so.6 X11)
+            # libX11 itself (Python's ctypes), also in a tree cross-built for Windows.
+            find_library(TASTORUN_SESSION_libX11 NAMES libX11.so.6 X11
+                         PATHS /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu /usr/lib64 /usr/lib
+                         NO_CMAKE_FIND_ROOT_PATH)
             if(NOT TASTORUN_SESSION_libX11)
                 list(APPEND extras "libX11.so.6:libx11-6")
             endif()
@@ -94,7 +102,7 @@ function(tastorun_display_session_ready kind out)
 endfunction()
 
 function(tastorun_display_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SCRIPT;SESSION;TIMEOUT"
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SCRIPT;SESSION;TIMEOUT;PROGRAM"
                           "LABELS;ENVIRONMENT;ARGS")
     foreach(required IN ITEMS NAME SCRIPT LABELS)
         if(NOT arg_${required})
@@ -107,6 +115,9 @@ function(tastorun_display_test)
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 120)
     endif()
+    if(NOT arg_PROGRAM)
+        set(arg_PROGRAM $<TARGET_FILE:tastorun>)
+    endif()
     tastorun_display_session_ready(${arg_SESSION} ready)
     if(NOT ready)
         return()
@@ -118,7 +129,7 @@ function(tastorun_display_test)
     string(MAKE_C_IDENTIFIER "${arg_SESSION}" id)
     add_test(NAME ${arg_NAME}
              COMMAND ${TASTORUN_SESSION_${id}_python3} ${CMAKE_CURRENT_SOURCE_DIR}/${arg_SCRIPT}
-                     --session ${arg_SESSION} $<TARGET_FILE:tastorun> ${screenshots} ${arg_ARGS})
+                     --session ${arg_SESSION} ${arg_PROGRAM} ${screenshots} ${arg_ARGS})
     set(environment
         LANG=C.UTF-8
         PYTHONPATH=${TASTORUN_HARNESS_DIR}/..

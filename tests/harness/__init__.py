@@ -52,6 +52,9 @@ Session kinds (harness.session.Session, one subclass a kind)
   program as an X11 client of that Xwayland.
 - "kwin": KWin's virtual backend (data-control), windows from the
   accessibility tree, no keys, no screenshots.
+- "wine": the Windows program under Wine on the "x11" session, in a
+  prefix shared by the run's tests, with a Win32 probe for the controls,
+  the dialogs and the Windows clipboard (harness.wine).
 A kind implements start_server() (Session.start() makes the session's
 folder, calls it, then starts the AT-SPI bus when asked; a kind may
 override start() itself), program_environment() and the methods below;
@@ -59,7 +62,9 @@ stop() ends every helper started with start_helper(); read_announcement()
 and wait_ready() wait for a helper to come up. harness.x11 has the X11
 kinds. program_command() and prepare_case_folder() let a kind start the
 program another way: the Wayland kinds run it, when run as root, as an
-unprivileged user from a copy of the binary. current() is the running
+unprivileged user from a copy of the binary; the wine kind under Wine and
+a time limit. dialog_path() is a path as the program's file dialog takes
+it typed in (Wine: Z:\\...). current() is the running
 session.
 
 Shortcuts to the current session: key(*keys, delay_ms=40) (xdotool's key
@@ -105,6 +110,7 @@ check_text()); expected_bytes(), shown_count(), cp1251_line().
 
 from . import x11  # noqa: F401  (registers the X11 session kinds)
 from . import wayland  # noqa: F401  (registers the Wayland session kinds)
+from . import wine  # noqa: F401  (registers the wine session kind)
 from .checks import (EXIT_TIMEOUT, POLL_INTERVAL, QUIET_PERIOD, WINDOW_TIMEOUT, Failure, check,
                      check_equal, wait_steady, wait_until)
 from .geometry import Rect

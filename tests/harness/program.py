@@ -235,7 +235,7 @@ class Program:
         Returns the save dialog's window."""
         dialog = self.open_save_dialog()
         self.session.key("ctrl+a")
-        self.session.type_text(path)
+        self.session.type_text(self.session.dialog_path(path))
         self.session.key("Return")
         return dialog
 

@@ -172,6 +172,11 @@ class Session:
         start the program binary with variables."""
         return [binary], variables
 
+    def dialog_path(self, path):
+        """The file path as it is typed into the program's file dialog (the
+        Windows program under Wine takes its drive letters)."""
+        return path
+
     def read_announcement(self, read_end, process, what):
         """The first line a helper writes to the pipe read_end once it is
         ready (Xvfb its display number, dbus-daemon its address); fails when

@@ -184,9 +184,11 @@ std::optional<Temporary> createTemporary(const Path& folder, const std::string& 
         for (int i = 0; i < 6; ++i)
             name += letters[pick(random)];
         const Path path = folder / name;
-        // CREATE_NEW: a name someone else has taken is never opened.
-        const HANDLE file = CreateFileW(longName(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // CREATE_NEW: a name someone else has taken is never opened. Delete
+        // sharing lets a save that stops remove the file while it is still
+        // open (it goes when the handle closes), as POSIX lets it unlink it.
+        const HANDLE file = CreateFileW(longName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -219,6 +221,15 @@ RenameError rename(const Path& from, const Path& to)
 
 bool hardLink(const Path& existing, const Path& link)
 {
+    // A file that another program holds open without delete sharing can't
+    // lose a name while it is open: a second name made now could not be
+    // removed again, so none is made (and the replace fails as it would).
+    const HANDLE probe = CreateFileW(longName(existing).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(probe);
     return CreateHardLinkW(longName(link).c_str(), longName(existing).c_str(), nullptr) != 0;
 }
 

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ControlImpl.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The native side of RichEdit: the system's multi-line edit control, which
+// keeps its text with CR LF line breaks, takes one WM_CHAR per character
+// (input-method text is split into them here) and accepts no drops.
+//
+// It takes in only text it gave out itself: Ctrl+V, Shift+Insert and
+// WM_PASTE insert the clipboard only while it still holds the editor's own
+// copy; whatever another program put there is refused, so that nothing
+// prepared elsewhere gets into the test. It has no context menu.
+class EditorWidget final : public Control::Impl {
+public:
+    explicit EditorWidget(FormWindow& form);
+    ~EditorWidget() override;
+
+    // Called before a character key is applied.
+    std::function<void()> characterKey;
+
+    std::wstring textUtf16() const;
+    void clear();
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+
+    // One per character, two per line break (CR LF in the control's text).
+    std::int64_t characterCount() const;
+
+    void notified(WORD code) override;
+    HBRUSH background(HDC context) override;
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR self);
+    LRESULT receive(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT character(wchar_t unit, LPARAM lParam);
+    LRESULT inputMethodResult(WPARAM wParam, LPARAM lParam);
+    bool holdsOwnCopy() const;
+    void noteOwnCopy();
+    LRESULT original(UINT message, WPARAM wParam, LPARAM lParam);
+
+    UINT lastKey_ = 0;
+    bool afterHighSurrogate_ = false;
+    // The clipboard's sequence number just after the editor put its own
+    // copy there; a later change of the clipboard is someone else's.
+    DWORD ownCopy_ = 0;
+    // Characters outside the Basic Multilingual Plane are two UTF-16 units
+    // each but count one: they are counted again only when the text may
+    // hold some and has changed since.
+    bool mayHoldPairs_ = false;
+    mutable bool pairsStale_ = false;
+    mutable std::int64_t pairs_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SaveFileDialog.h"
+
+#include "Utf16.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace platform::win32 {
+
+namespace {
+
+// Room for a chosen path far longer than MAX_PATH.
+constexpr std::size_t pathCapacity = 32768;
+
+std::wstring joined(const std::vector<std::string>& patterns, const wchar_t* separator)
+{
+    std::wstring text;
+    for (const std::string& pattern : patterns) {
+        if (!text.empty())
+            text += separator;
+        // Every file is "*.*" to Windows.
+        text += pattern == "*" ? std::wstring(L"*.*") : toUtf16(pattern);
+    }
+    return text;
+}
+
+// Places the dialog centred across and a third of the way down the monitor
+// of the window it belongs to, once the dialog has laid itself out. The
+// hook sits in the Explorer-style dialog's child; its parent is the dialog.
+UINT_PTR CALLBACK placeDialog(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY || reinterpret_cast<const OFNOTIFYW*>(lParam)->hdr.code != CDN_INITDONE)
+        return 0;
+    const HWND dialog = GetParent(child);
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    if (!GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : dialog, MONITOR_DEFAULTTONEAREST), &screen))
+        return 0;
+    RECT bounds{};
+    GetWindowRect(dialog, &bounds);
+    const RECT& area = screen.rcWork;
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    const int left = area.left + (area.right - area.left - width) / 2;
+    const int top = area.top + std::max(0L, (area.bottom - area.top - height) / 3);
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+} // namespace
+
+std::wstring filterTextOf(const std::vector<FileFilter>& filters)
+{
+    std::wstring text;
+    for (const FileFilter& filter : filters) {
+        text += toUtf16(filter.name) + L" (" + joined(filter.patterns, L", ") + L")";
+        text += L'\0';
+        text += joined(filter.patterns, L";");
+        text += L'\0';
+    }
+    text += L'\0';
+    return text;
+}
+
+std::optional<SaveChoice> showSaveFileDialog(const SaveRequest& request, HWND owner)
+{
+    const std::wstring title = toUtf16(request.title);
+    const std::wstring filters = filterTextOf(request.filters);
+    const std::wstring directory = toUtf16(request.directory);
+    const std::wstring extension = toUtf16(request.defaultSuffix);
+
+    std::vector<wchar_t> path(pathCapacity, L'\0');
+    const std::wstring proposed = toUtf16(request.fileName);
+    std::copy_n(proposed.begin(), std::min(proposed.size(), pathCapacity - 1), path.begin());
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
+    dialog.nFilterIndex = static_cast<DWORD>(std::max(0, request.filterIndex) + 1);
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
+    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    // No read-only box; a file another program has open can still be
+    // chosen (the write then says what went wrong).
+    dialog.lpfnHook = &placeDialog;
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST
+                 | OFN_SHAREAWARE | OFN_NOTESTFILECREATE | OFN_EXTENSIONDIFFERENT
+                 | (request.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
+    if (!GetSaveFileNameW(&dialog))
+        return std::nullopt;
+
+    SaveChoice choice;
+    choice.path = toUtf8(path.data());
+    choice.filterIndex = dialog.nFilterIndex > 0 ? static_cast<int>(dialog.nFilterIndex) - 1 : 0;
+    return choice;
+}
+
+} // namespace platform::win32

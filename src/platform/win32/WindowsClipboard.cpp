@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowsClipboard.h"
+
+#include "platform/Error.h"
+
+#include <memory>
+
+namespace platform {
+
+namespace win32 {
+
+namespace {
+
+constexpr wchar_t listenerClass[] = L"TastorunClipboardListener";
+
+} // namespace
+
+WindowsClipboard::WindowsClipboard()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW definition{};
+    if (!GetClassInfoExW(instance, listenerClass, &definition)) {
+        definition.cbSize = sizeof definition;
+        definition.lpfnWndProc = &WindowsClipboard::procedure;
+        definition.hInstance = instance;
+        definition.lpszClassName = listenerClass;
+        RegisterClassExW(&definition);
+    }
+    // A window of its own that nobody sees, to own the clipboard while it
+    // is emptied and to hear of every change.
+    listener_ = CreateWindowExW(0, listenerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                instance, this);
+    if (listener_ != nullptr)
+        AddClipboardFormatListener(listener_);
+}
+
+WindowsClipboard::~WindowsClipboard()
+{
+    if (listener_ != nullptr) {
+        RemoveClipboardFormatListener(listener_);
+        DestroyWindow(listener_);
+    }
+}
+
+void WindowsClipboard::clear()
+{
+    if (!OpenClipboard(listener_))
+        throw Error("Cannot open clipboard");
+    if (CountClipboardFormats() > 0)
+        EmptyClipboard();
+    CloseClipboard();
+}
+
+void WindowsClipboard::setPacePeriod(std::chrono::steady_clock::duration period)
+{
+    if (period == period_)
+        return;
+    period_ = period;
+    pace_ = ClearingPace(period);
+}
+
+bool WindowsClipboard::ownedHere() const
+{
+    const HWND owner = GetClipboardOwner();
+    DWORD process = 0;
+    return owner != nullptr && GetWindowThreadProcessId(owner, &process) != 0
+        && process == GetCurrentProcessId();
+}
+
+void WindowsClipboard::updated()
+{
+    // Another program's copy goes at once; a failure to open is left to
+    // the tick, which reports it.
+    if (CountClipboardFormats() == 0 || ownedHere())
+        return;
+    if (!pace_.allowNow(ClearingPace::Clock::now()))
+        return;
+    if (OpenClipboard(listener_)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+LRESULT CALLBACK WindowsClipboard::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    if (message == WM_CLIPBOARDUPDATE) {
+        if (auto* self = reinterpret_cast<WindowsClipboard*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            self->updated();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace win32
+
+std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
+{
+    return std::make_unique<win32::WindowsClipboard>();
+}
+
+} // namespace platform

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report's write path on Windows' own files (under Wine, the Linux
+// files behind drive Z:): a new file replaces the old one whole or not at
+// all, names are UTF-16 throughout and may be longer than MAX_PATH, and the
+// refusals carry the messages the error box shows.
+#include "FileWriter.h"
+#include "Utf16.h"
+
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::writeFileSafely;
+using platform::win32::toUtf16;
+using platform::win32::toUtf8;
+
+namespace fs = std::filesystem;
+
+// The long form reaches paths longer than MAX_PATH for the test's own
+// set-up and checks, whatever the code under test does.
+std::wstring longForm(const std::wstring& path)
+{
+    return L"\\\\?\\" + path;
+}
+
+// Removes a folder and everything in it, read-only files too, however
+// deep (the standard library's remove_all stops at MAX_PATH here).
+void removeTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(longForm(folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring entry = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(entry);
+            } else {
+                SetFileAttributesW(longForm(entry).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(longForm(entry).c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(longForm(folder).c_str());
+}
+
+class WritePath : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::wstring temp(MAX_PATH + 1, L'\0');
+        temp.resize(GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name(); // a row's name follows a "/"
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = temp + L"tastorun-write-" + toUtf16(name) + L"-"
+                + std::to_wstring(GetCurrentProcessId());
+        removeTree(folder_);
+        ASSERT_TRUE(CreateDirectoryW(longForm(folder_).c_str(), nullptr));
+    }
+
+    void TearDown() override
+    {
+        removeTree(folder_);
+    }
+
+    std::wstring path(const std::wstring& name) const { return folder_ + L"\\" + name; }
+
+    static std::string read(const std::wstring& file)
+    {
+        std::ifstream in(fs::path(longForm(file)), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static void put(const std::wstring& file, const std::string& bytes)
+    {
+        std::ofstream out(fs::path(longForm(file)), std::ios::binary);
+        out << bytes;
+    }
+
+    std::vector<std::wstring> names() const
+    {
+        std::vector<std::wstring> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(longForm(folder_)))
+            found.push_back(entry.path().filename().wstring());
+        return found;
+    }
+
+    static std::string errorOf(const std::wstring& file, const std::string& bytes,
+                               platform::WriteFaults* faults = nullptr)
+    {
+        try {
+            writeFileSafely(toUtf8(file), bytes, faults);
+        } catch (const platform::Error& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    std::wstring folder_;
+};
+
+TEST_F(WritePath, ReplacesTheEarlierFileAndLeavesNothingBeside)
+{
+    const std::wstring report = path(L"report.txt");
+    put(report, "the earlier, longer report\r\n");
+    writeFileSafely(toUtf8(report), "new\r\n");
+    EXPECT_EQ(read(report), "new\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"report.txt"});
+}
+
+TEST_F(WritePath, WritesCyrillicNamesAsTheyAre)
+{
+    const std::wstring report = path(L"Иван Петров — отчёт.txt");
+    writeFileSafely(toUtf8(report), "\xC8\xE2\xE0\xED:\r\n");
+    EXPECT_EQ(read(report), "\xC8\xE2\xE0\xED:\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"Иван Петров — отчёт.txt"});
+}
+
+TEST_F(WritePath, ReachesPathsLongerThanMaxPath)
+{
+    std::wstring deep = folder_;
+    while (deep.size() <= MAX_PATH + 20) {
+        deep += L"\\" + std::wstring(40, L'д');
+        ASSERT_TRUE(CreateDirectoryW(longForm(deep).c_str(), nullptr));
+    }
+    const std::wstring report = deep + L"\\report.txt";
+    ASSERT_GT(report.size(), static_cast<std::size_t>(MAX_PATH));
+    writeFileSafely(toUtf8(report), "deep\r\n");
+    EXPECT_EQ(read(report), "deep\r\n");
+}
+
+TEST_F(WritePath, RefusesAReadOnlyReportAndKeepsIt)
+{
+    const std::wstring report = path(L"read-only.txt");
+    put(report, "kept\r\n");
+    ASSERT_TRUE(SetFileAttributesW(report.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(errorOf(report, "new\r\n"), "Cannot create file " + toUtf8(report));
+    EXPECT_EQ(read(report), "kept\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"read-only.txt"});
+}
+
+TEST_F(WritePath, RefusesAMissingFolder)
+{
+    const std::wstring report = path(L"missing\\report.txt");
+    EXPECT_EQ(errorOf(report, "new\r\n"), "Cannot create file " + toUtf8(report));
+}
+
+// Another program has the report open and lets others read it, but not
+// write or delete it: the save fails and the earlier report stays whole.
+TEST_F(WritePath, FailsOnAReportHeldOpenWithoutDeleteSharing)
+{
+    const std::wstring report = path(L"held.txt");
+    put(report, "earlier\r\n");
+    const HANDLE held = CreateFileW(report.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string error = errorOf(report, "new\r\n");
+    CloseHandle(held);
+    EXPECT_NE(error, "no error");
+    EXPECT_EQ(read(report), "earlier\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"held.txt"});
+}
+
+// Each step of a save failing as the system would fail it, on Windows'
+// calls: the error the box shows, and the earlier report as it was, with
+// nothing left beside it (also when the new file had already taken its
+// place and is put back).
+struct FailingStep {
+    const char* name;
+    platform::WriteStep step;
+    const char* message; // the start of the error
+};
+
+class FailAt final : public platform::WriteFaults {
+public:
+    explicit FailAt(platform::WriteStep step) : step_(step) {}
+    bool fails(platform::WriteStep step, std::int64_t) override { return step == step_; }
+
+private:
+    platform::WriteStep step_;
+};
+
+void PrintTo(const FailingStep& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WritePathFailing : public WritePath, public testing::WithParamInterface<FailingStep> {};
+
+TEST_P(WritePathFailing, KeepsTheEarlierReport)
+{
+    const std::wstring report = path(L"отчёт.txt");
+    put(report, "earlier\r\n");
+    FailAt faults(GetParam().step);
+    const std::string error = errorOf(report, std::string(3 * platform::writeChunk, 'x'), &faults);
+    EXPECT_EQ(error.rfind(GetParam().message, 0), 0u) << error;
+    EXPECT_EQ(read(report), "earlier\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"отчёт.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WritePathFailing,
+    testing::Values(FailingStep{"CreateTemporary", platform::WriteStep::CreateTemporary, "Cannot create file "},
+                    FailingStep{"Write", platform::WriteStep::Write, "Stream write error"},
+                    FailingStep{"Flush", platform::WriteStep::Flush, "Stream write error"},
+                    FailingStep{"Sync", platform::WriteStep::Sync, "Stream write error"},
+                    FailingStep{"Rename", platform::WriteStep::Rename, "Cannot create file "},
+                    FailingStep{"SyncFolder", platform::WriteStep::SyncFolder, "Stream write error"}),
+    [](const testing::TestParamInfo<FailingStep>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tests' eyes and hands inside a Wine prefix: a console program that
+// reads commands from standard input, one a line (UTF-8, fields split by
+// tabs), and answers each with zero or more lines followed by a line "."
+// (or "!" and a reason when the command failed); within a field, a
+// backslash, tab, CR or LF is written as \\, \t, \r or \n. One probe serves a whole
+// test script, so that a look at a window costs a pipe round trip rather
+// than a Wine start-up.
+//
+//   windows                  every visible top-level window:
+//                            hwnd pid class title
+//   controls HWND            the window's controls, depth first:
+//                            hwnd class id visible enabled text
+//   text HWND                the window's text (WM_GETTEXT)
+//   settext HWND TEXT        WM_SETTEXT (TEXT may be "@N": N letters "a")
+//   click HWND               BM_CLICK, posted: a sent one would wait while
+//                            the modal loop it opens runs
+//   command HWND ID          WM_COMMAND ID, posted (a menu command)
+//   rect HWND                the window's rectangle and its client size:
+//                            left top right bottom width height
+//   focus                    the control with the keyboard focus of the
+//                            foreground window's thread: hwnd class
+//   clip-set TEXT            another Windows program copies TEXT
+//   clip-get                 the clipboard's text ("" with "empty")
+//   clip-count               CountClipboardFormats()
+//   clip-wait-empty MS       after clip-set: microseconds until the
+//                            clipboard is empty, or "timeout"
+//   clip-keep TEXT MS        copies TEXT again whenever the clipboard is
+//                            emptied, for MS milliseconds; says "ready"
+//                            (a whole answer), and at the end how many
+//                            copies it made
+//   memory HWND              the working set and the private bytes of the
+//                            window's process
+//   chars HWND CH N          sends WM_CHAR CH N times and answers the
+//                            microseconds it took
+//
+// HWNDs are printed and read as decimal numbers; they are the same in every
+// process of the prefix, 32- or 64-bit.
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Fields = std::vector<std::wstring>;
+
+std::wstring fromUtf8(const std::string& bytes)
+{
+    if (bytes.empty())
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(),
+                                           static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                        length);
+    return text;
+}
+
+std::string toUtf8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                        length, nullptr, nullptr);
+    return bytes;
+}
+
+// A field of an answer: backslash, tab, CR and LF written as \\, \t, \r
+// and \n, which would otherwise split it.
+std::wstring escaped(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (const wchar_t c : text) {
+        switch (c) {
+        case L'\\': out += L"\\\\"; break;
+        case L'\t': out += L"\\t"; break;
+        case L'\r': out += L"\\r"; break;
+        case L'\n': out += L"\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+class Output {
+public:
+    void line(const std::wstring& text) { buffer_ += toUtf8(text) + "\n"; }
+    void done() { finish("."); }
+    void fail(const std::wstring& why) { finish("! " + toUtf8(escaped(why))); }
+
+private:
+    void finish(const std::string& last)
+    {
+        buffer_ += last + "\n";
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        std::fflush(stdout);
+        buffer_.clear();
+    }
+    std::string buffer_;
+};
+
+std::wstring number(unsigned long long value) { return std::to_wstring(value); }
+std::wstring signedNumber(long value) { return std::to_wstring(value); }
+
+std::wstring handleText(HWND window)
+{
+    return number(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+}
+
+HWND handle(const std::wstring& text)
+{
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::wcstoull(text.c_str(), nullptr, 10)));
+}
+
+std::wstring className(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+// WM_GETTEXT with a time limit, so that a hung window fails the command
+// instead of the probe.
+bool windowText(HWND window, std::wstring& text)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return false;
+    std::wstring buffer(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(buffer.data()),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
+        return false;
+    buffer.resize(copied);
+    text = buffer;
+    return true;
+}
+
+BOOL CALLBACK listTopLevel(HWND window, LPARAM data)
+{
+    if (!IsWindowVisible(window))
+        return TRUE;
+    auto& out = *reinterpret_cast<Output*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    std::wstring title;
+    windowText(window, title);
+    out.line(handleText(window) + L"\t" + number(pid) + L"\t" + escaped(className(window)) + L"\t" +
+             escaped(title));
+    return TRUE;
+}
+
+BOOL CALLBACK listChild(HWND window, LPARAM data)
+{
+    auto& out = *reinterpret_cast<Output*>(data);
+    std::wstring text;
+    windowText(window, text);
+    out.line(handleText(window) + L"\t" + escaped(className(window)) + L"\t" +
+             number(static_cast<unsigned long long>(GetDlgCtrlID(window))) + L"\t" +
+             (IsWindowVisible(window) ? L"1" : L"0") + L"\t" +
+             (IsWindowEnabled(window) ? L"1" : L"0") + L"\t" + escaped(text));
+    return TRUE;
+}
+
+bool openClipboard()
+{
+    // Another program (the one under test) may hold it for a moment.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (OpenClipboard(nullptr))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+bool copyText(const std::wstring& text)
+{
+    if (!openClipboard())
+        return false;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool copied = false;
+    if (memory) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!copied)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+    return copied;
+}
+
+// Copies again each time the clipboard is emptied, as a clipboard manager
+// that takes it straight back would, for the given milliseconds.
+void keepCopying(const std::wstring& text, DWORD milliseconds, Output& out)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"probe clipboard keeper", 0, 0, 0, 0, 0,
+                                  HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window || !AddClipboardFormatListener(window)) {
+        out.fail(L"cannot listen to the clipboard");
+        return;
+    }
+    copyText(text);
+    out.line(L"ready");
+    out.done();
+    unsigned long copies = 0;
+    const DWORD start = GetTickCount();
+    for (DWORD elapsed = 0; elapsed < milliseconds; elapsed = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_CLIPBOARDUPDATE || message.hwnd == window) {
+                if (CountClipboardFormats() == 0 && copyText(text))
+                    ++copies;
+            }
+            DispatchMessageW(&message);
+        }
+    }
+    RemoveClipboardFormatListener(window);
+    DestroyWindow(window);
+    out.line(L"copies\t" + number(copies));
+    out.done();
+}
+
+long long microsecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+void run(const Fields& f, Output& out)
+{
+    const std::wstring& name = f[0];
+    static const std::pair<const wchar_t*, size_t> fieldsWanted[] = {
+        {L"windows", 0},  {L"controls", 1},   {L"text", 1},      {L"settext", 2},
+        {L"click", 1},    {L"command", 2},    {L"rect", 1},      {L"focus", 0},
+        {L"clip-set", 1}, {L"clip-get", 0},   {L"clip-count", 0}, {L"clip-wait-empty", 2},
+        {L"clip-keep", 2}, {L"chars", 3},     {L"memory", 1}};
+    bool known = false;
+    for (const auto& [command, count] : fieldsWanted) {
+        if (name == command) {
+            if (f.size() < count + 1)
+                return out.fail(name + L" needs " + number(count) + L" fields");
+            known = true;
+        }
+    }
+    if (!known)
+        return out.fail(L"unknown command " + name);
+    if (name == L"windows") {
+        EnumWindows(listTopLevel, reinterpret_cast<LPARAM>(&out));
+        out.done();
+    } else if (name == L"controls") {
+        HWND window = handle(f[1]);
+        if (!IsWindow(window))
+            return out.fail(L"no such window");
+        EnumChildWindows(window, listChild, reinterpret_cast<LPARAM>(&out));
+        out.done();
+    } else if (name == L"text") {
+        std::wstring text;
+        if (!windowText(handle(f[1]), text))
+            return out.fail(L"no answer to WM_GETTEXT");
+        out.line(escaped(text));
+        out.done();
+    } else if (name == L"settext") {
+        std::wstring text = f[2];
+        if (text.size() > 1 && text[0] == L'@')
+            text = std::wstring(static_cast<size_t>(std::wcstoull(text.c_str() + 1, nullptr, 10)), L'a');
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(handle(f[1]), WM_SETTEXT, 0,
+                                 reinterpret_cast<LPARAM>(text.c_str()), 0, 30000, &result))
+            return out.fail(L"no answer to WM_SETTEXT");
+        out.done();
+    } else if (name == L"click") {
+        if (!PostMessageW(handle(f[1]), BM_CLICK, 0, 0))
+            return out.fail(L"PostMessage failed");
+        out.done();
+    } else if (name == L"command") {
+        const auto id = static_cast<WPARAM>(std::wcstoul(f[2].c_str(), nullptr, 10));
+        if (!PostMessageW(handle(f[1]), WM_COMMAND, id, 0))
+            return out.fail(L"PostMessage failed");
+        out.done();
+    } else if (name == L"rect") {
+        RECT frame{}, client{};
+        if (!GetWindowRect(handle(f[1]), &frame) || !GetClientRect(handle(f[1]), &client))
+            return out.fail(L"no such window");
+        out.line(signedNumber(frame.left) + L"\t" +
+                 signedNumber(frame.top) + L"\t" +
+                 signedNumber(frame.right) + L"\t" +
+                 signedNumber(frame.bottom) + L"\t" +
+                 signedNumber(client.right) + L"\t" +
+                 signedNumber(client.bottom));
+        out.done();
+    } else if (name == L"focus") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(0, &info) || !info.hwndFocus)
+            return out.fail(L"no focus");
+        out.line(handleText(info.hwndFocus) + L"\t" + escaped(className(info.hwndFocus)));
+        out.done();
+    } else if (name == L"clip-set") {
+        if (!copyText(f[1]))
+            return out.fail(L"cannot copy");
+        out.done();
+    } else if (name == L"clip-get") {
+        if (!openClipboard())
+            return out.fail(L"cannot open the clipboard");
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        if (data) {
+            out.line(L"text\t" + escaped(static_cast<const wchar_t*>(GlobalLock(data))));
+            GlobalUnlock(data);
+        } else {
+            out.line(L"empty");
+        }
+        CloseClipboard();
+        out.done();
+    } else if (name == L"clip-count") {
+        out.line(number(static_cast<unsigned long long>(CountClipboardFormats())));
+        out.done();
+    } else if (name == L"clip-wait-empty") {
+        const long long limit = std::wcstoll(f[2].c_str(), nullptr, 10) * 1000;
+        const auto start = std::chrono::steady_clock::now();
+        if (!copyText(f[1]))
+            return out.fail(L"cannot copy");
+        for (;;) {
+            const long long elapsed = microsecondsSince(start);
+            if (CountClipboardFormats() == 0) {
+                out.line(number(static_cast<unsigned long long>(elapsed)));
+                break;
+            }
+            if (elapsed > limit) {
+                out.line(L"timeout");
+                break;
+            }
+            Sleep(1);
+        }
+        out.done();
+    } else if (name == L"clip-keep") {
+        keepCopying(f[1], static_cast<DWORD>(std::wcstoul(f[2].c_str(), nullptr, 10)), out);
+    } else if (name == L"memory") {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(handle(f[1]), &pid);
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+        PROCESS_MEMORY_COUNTERS_EX counters{};
+        counters.cb = sizeof counters;
+        const bool read = process && K32GetProcessMemoryInfo(
+            process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+        if (process)
+            CloseHandle(process);
+        if (!read)
+            return out.fail(L"cannot read the process's memory figures");
+        out.line(number(counters.WorkingSetSize) + L"\t" + number(counters.PrivateUsage));
+        out.done();
+    } else if (name == L"chars") {
+        HWND window = handle(f[1]);
+        const auto character = static_cast<WPARAM>(f[2].empty() ? L'a' : f[2][0]);
+        const unsigned long count = std::wcstoul(f[3].c_str(), nullptr, 10);
+        const auto start = std::chrono::steady_clock::now();
+        for (unsigned long i = 0; i < count; ++i)
+            SendMessageW(window, WM_CHAR, character, 1);
+        out.line(number(static_cast<unsigned long long>(microsecondsSince(start))));
+        out.done();
+    }
+}
+
+} // namespace
+
+int wmain()
+{
+    Output out;
+    std::string line;
+    int c = 0;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        Fields fields;
+        const std::wstring text = fromUtf8(line);
+        size_t begin = 0;
+        for (;;) {
+            const size_t tab = text.find(L'\t', begin);
+            fields.push_back(text.substr(begin, tab - begin));
+            if (tab == std::wstring::npos)
+                break;
+            begin = tab + 1;
+        }
+        run(fields, out);
+        line.clear();
+    }
+    return 0;
+}

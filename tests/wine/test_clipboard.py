@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The clipboard while the Windows program runs under Wine: an X11
+program's copy is gone within 300 ms through Wine's clipboard bridge, a
+Windows program's copy in the same prefix is emptied at once (not at the
+next tick), a Ctrl+V right after either puts nothing into the editor, and
+against a program that copies again the moment the clipboard is emptied
+the program stays under 2 % of a core.
+
+Usage: test_clipboard.py --session wine TASTORUN_EXE SCREENSHOT_FOLDER, with
+tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
+"""
+
+import time
+
+from harness import check, check_equal, key, main, selection_text, wait_until
+from harness.processes import cpu_seconds
+from harness.wine import clipboard_keeper, probe
+from windows_program import editor_text, main_hwnd, wait_editor_text
+
+X11_LIMIT = 0.3      # seconds an X11 program's copy may last
+# A copy the clipboard listener empties is gone in a few milliseconds; one
+# left to the 100 ms tick lasts 50 ms on average, so ten copies all gone
+# this soon show the listener at work.
+AT_ONCE = 0.03
+COPIES = 10
+# A copy made right after one that was emptied at once waits for the tick.
+PACE = 0.25
+CPU_LIMIT = 0.02     # of one core
+CPU_PERIOD = 3.0
+TEXT = "набрано"
+
+
+def started(context):
+    program = context.start()
+    program.answer_name()
+    hwnd = main_hwnd()
+    program.start_test(TEXT)
+    wait_editor_text(hwnd, TEXT)
+    return program, hwnd
+
+
+def x11_copy_gone(context):
+    started(context)
+    for index in range(COPIES):
+        holder = context.session.hold_selection("clipboard", f"из X11 {index}")
+        try:
+            holder.wait_lost(X11_LIMIT + 1)
+            lasted = time.monotonic() - holder.owned_at
+        finally:
+            holder.end()
+        check(lasted <= X11_LIMIT, f"copy {index} lasted {lasted * 1000:.0f} ms")
+        check_equal(selection_text("clipboard"), None, "the X11 clipboard's text once emptied")
+
+
+def windows_copy_emptied_at_once(context):
+    started(context)
+    times = []
+    for index in range(COPIES):
+        # Apart by more than the pace at which copies are emptied at once.
+        time.sleep(PACE)
+        times.append(probe().copy_and_time_emptied(f"из Windows {index}", 1000))
+    check(None not in times, f"a Windows copy stayed for a second: {times}")
+    check(max(times) <= AT_ONCE, "Windows copies lasted "
+          f"{', '.join(f'{t * 1000:.1f}' for t in times)} ms: not emptied at once")
+
+
+def pasted_right_after(copy):
+    def case(context):
+        program, hwnd = started(context)
+        for index in range(3):
+            copy(context, f"вставка {index}")
+            key("ctrl+v")
+            time.sleep(0.3)
+            check_equal(editor_text(hwnd), TEXT, f"the editor after Ctrl+V {index}")
+        check(program.running(), "the program ended")
+    return case
+
+
+def copy_in_x11(context, text):
+    # xclip ends by itself once the clipboard has been taken from it.
+    context.session.hold_selection("clipboard", text)
+
+
+def copy_in_windows(context, text):
+    probe().copy(text)
+
+
+def program_pid(program):
+    """The Linux process that runs the .exe (the program's session also
+    holds timeout and, a moment, the wine loader)."""
+    from harness.wine import _session_members
+    for pid in _session_members(program.pid):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                if b"tastorun" in cmdline.read().lower().split(b"\0")[0]:
+                    return pid
+        except OSError:
+            pass
+    return None
+
+
+def cpu_against_keeper(context):
+    program, _ = started(context)
+    pid = wait_until("the program's own process", lambda: program_pid(program))
+    keeper = clipboard_keeper("снова и снова", CPU_PERIOD + 1)
+    try:
+        time.sleep(0.5)
+        before, at = cpu_seconds(pid)[1], time.monotonic()
+        time.sleep(CPU_PERIOD)
+        used = (cpu_seconds(pid)[1] - before) / (time.monotonic() - at)
+        copies = keeper.copies()
+    finally:
+        keeper.stop()
+    print(f"CPU {used * 100:.2f} % of a core while the keeper copied {copies} times")
+    check(copies > 0, "the keeper never had to copy again: the program did not empty the "
+                      "clipboard")
+    check(used < CPU_LIMIT, f"the program used {used * 100:.1f} % of a core against a program "
+                            f"that copied {copies} times")
+    check(program.running(), "the program ended")
+
+
+CASES = [
+    ("an X11 program's copy is gone within 300 ms", x11_copy_gone),
+    ("a Windows program's copy is emptied at once", windows_copy_emptied_at_once),
+    ("Ctrl+V right after an X11 copy pastes nothing", pasted_right_after(copy_in_x11)),
+    ("Ctrl+V right after a Windows copy pastes nothing", pasted_right_after(copy_in_windows)),
+    ("under 2 % of a core against a program that copies again", cpu_against_keeper),
+]
+
+if __name__ == "__main__":
+    main(CASES)
