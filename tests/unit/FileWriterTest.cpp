@@ -3,6 +3,7 @@
 // What only POSIX systems have (permission bits and the umask, symbolic
 // links, names limited in bytes) is tested where they run; the rest on
 // Windows too.
+#include "FailingWrites.h"
 #include "RowName.h"
 #include "TemporaryFolder.h"
 
@@ -128,18 +129,6 @@ TEST_F(FileWriter, ASymbolicLinkStaysAndTheFileBehindItIsReplaced)
     EXPECT_EQ(entries(), (std::vector<std::string>{"link.txt", "real"}));
 }
 #endif
-
-// Fails the nth time the write comes to the step.
-class FailAt final : public platform::WriteFaults {
-public:
-    FailAt(WriteStep step, int nth) : step_(step), nth_(nth) {}
-    bool fails(WriteStep step, std::int64_t) override { return step == step_ && ++seen_ == nth_; }
-
-private:
-    WriteStep step_;
-    int nth_;
-    int seen_ = 0;
-};
 
 // A failure at any step leaves the earlier file and nothing else, also at
 // the last one, after the rename, where the earlier file is put back.
