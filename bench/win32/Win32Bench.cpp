@@ -315,6 +315,14 @@ struct Bench {
         std::vector<Case> cases;
         cases.push_back(Case{"TextLength/Edit/" + std::to_string(megabyte), 2000,
                              [this] { benchmarkLength(SendMessageW(plainEdit, WM_GETTEXTLENGTH, 0, 0)); }, {}, {}, {}});
+        // The program's editor, through the subclasses on it; and what
+        // comctl32's subclass machinery asks the system for each message.
+        startWith(megabyte);
+        cases.push_back(Case{"TextLength/Tastorun/" + std::to_string(megabyte), 200,
+                             [this] { benchmarkLength(SendMessageW(editor(), WM_GETTEXTLENGTH, 0, 0)); }, {}, {}, {}});
+        cases.push_back(Case{"GetPropW", 200, [this] {
+            benchmark(reinterpret_cast<LRESULT>(GetPropW(editor(), L"CC32SubclassInfo")));
+        }, {}, {}, {}});
         if (richEdit != nullptr) {
             fill(richEdit, text);
             cases.push_back(Case{"TextLength/RichEdit20W/" + std::to_string(megabyte), 200, [this] {
@@ -324,6 +332,8 @@ struct Bench {
         }
         timing.group(cases);
         for (Case& timed : cases) {
+            if (timed.name == "GetPropW")
+                continue;
             timed.once();
             if (lengthSeen_ != static_cast<LRESULT>(megabyte))
                 timing.fail(timed.name + ": read " + std::to_string(lengthSeen_) + " units, not " + std::to_string(megabyte));
@@ -334,6 +344,7 @@ struct Bench {
     }
 
     void benchmarkLength(LRESULT length) { lengthSeen_ = length; }
+    void benchmark(LRESULT value) { sink_ = value; }
 
     void tick()
     {
@@ -431,6 +442,7 @@ struct Bench {
 
 private:
     LRESULT lengthSeen_ = -1;
+    volatile LRESULT sink_ = 0;
 };
 
 HWND referenceControl(const TForm1& form, const wchar_t* windowClass)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AccessibleName.h"
 
+#include "SystemLibrary.h"
 #include "Utf16.h"
 
 #include <commctrl.h>
@@ -12,26 +13,27 @@ namespace platform::win32 {
 
 namespace {
 
-// oleacc.dll, which every Windows has, is reached while running: the
-// program file then imports only what it needs to start.
+// oleacc.dll and oleaut32.dll, which every Windows has, are loaded the
+// first time a screen reader asks for a control: the program file then
+// imports only what it needs to start, and starts without them.
 struct Oleacc {
     using CreateStdAccessibleObjectCall = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
     using LresultFromObjectCall = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using SysAllocStringLenCall = BSTR(WINAPI*)(const OLECHAR*, UINT);
 
     Oleacc()
+        : createStandard(systemFunction<CreateStdAccessibleObjectCall>(L"oleacc.dll",
+                                                                       "CreateStdAccessibleObject"))
+        , resultFromObject(systemFunction<LresultFromObjectCall>(L"oleacc.dll", "LresultFromObject"))
+        , allocString(systemFunction<SysAllocStringLenCall>(L"oleaut32.dll", "SysAllocStringLen"))
     {
-        if (const HMODULE module = LoadLibraryW(L"oleacc.dll")) {
-            createStandard = reinterpret_cast<CreateStdAccessibleObjectCall>(
-                reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
-            resultFromObject = reinterpret_cast<LresultFromObjectCall>(
-                reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
-        }
     }
 
-    bool ready() const { return createStandard != nullptr && resultFromObject != nullptr; }
+    bool ready() const { return createStandard != nullptr && resultFromObject != nullptr && allocString != nullptr; }
 
     CreateStdAccessibleObjectCall createStandard = nullptr;
     LresultFromObjectCall resultFromObject = nullptr;
+    SysAllocStringLenCall allocString = nullptr;
 };
 
 const Oleacc& oleacc()
@@ -103,7 +105,7 @@ public:
             return inner_->get_accName(child, name);
         if (name == nullptr)
             return E_INVALIDARG;
-        *name = SysAllocStringLen(name_.data(), static_cast<UINT>(name_.size()));
+        *name = oleacc().allocString(name_.data(), static_cast<UINT>(name_.size()));
         return *name != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return inner_->get_accParent(parent); }
