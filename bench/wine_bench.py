@@ -164,6 +164,10 @@ IN_PROCESS_ROWS = [
     ("save report, 1 MB", f"Save/Tastorun/{MB}", "WriteFile + FlushFileBuffers",
      f"Save/WriteFileFlush/{MB}", ("≤ 2×", lambda case, ref: case <= 2 * ref)),
     ("save report, 1 MB", f"Save/Tastorun/{MB}", "WriteFile alone", f"Save/WriteFile/{MB}", None),
+    ("  building the report, 1 MB", f"Save/BuildOnly/{MB}", "the whole save", f"Save/Tastorun/{MB}",
+     None),
+    ("  the editor's text (WM_GETTEXT), 1 MB", f"Save/EditorText/{MB}", "the whole save",
+     f"Save/Tastorun/{MB}", None),
     ("  writeFileSafely alone, 1 MB", f"Save/WriteFileSafely/{MB}", "WriteFile + FlushFileBuffers",
      f"Save/WriteFileFlush/{MB}", None),
 ]

@@ -427,12 +427,18 @@ struct Bench {
             const std::wstring other = dialogs.otherPath();
             const std::string otherUtf8 = platform::win32::toUtf8(other);
             bool failed = false;
+            std::size_t built = 0;
             timing.group({
                 Case{"Save/Tastorun/" + label, 1, [this, &failed] { failed |= !saveOnce(); }, {}, {}, {}},
                 Case{"Save/WriteFileFlush/" + label, 1, [&] { failed |= !writeWithWin32(other, bytes, true); }, {}, {}, {}},
                 Case{"Save/WriteFile/" + label, 1, [&] { failed |= !writeWithWin32(other, bytes, false); }, {}, {}, {}},
                 Case{"Save/WriteFileSafely/" + label, 1, [&] { platform::writeFileSafely(otherUtf8, bytes); }, {}, {}, {}},
+                // Where the rest of the save's time goes.
+                Case{"Save/BuildOnly/" + label, 1, [this, &built] { built = resultReport(form).bytes().size(); }, {}, {}, {}},
+                Case{"Save/EditorText/" + label, 1, [this, &built] { built = editorWidget(form).textUtf16().size(); }, {}, {}, {}},
             });
+            if (built < static_cast<std::size_t>(size))
+                timing.fail("Save at " + label + ": the report built is too short");
             if (failed)
                 timing.fail("Save at " + label + ": a write failed: " + dialogs.lastError);
             if (readFile(dialogs.reportPath()) != bytes)

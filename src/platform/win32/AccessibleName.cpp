@@ -3,6 +3,7 @@
 
 #include "SystemLibrary.h"
 #include "Utf16.h"
+#include "WindowSubclass.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
@@ -173,8 +174,7 @@ std::map<HWND, std::wstring>& names()
     return given;
 }
 
-LRESULT CALLBACK answerRequests(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                DWORD_PTR)
+LRESULT answerRequests(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT && oleacc().ready()) {
         const auto given = names().find(control);
@@ -190,9 +190,9 @@ LRESULT CALLBACK answerRequests(HWND control, UINT message, WPARAM wParam, LPARA
     }
     if (message == WM_NCDESTROY) {
         names().erase(control);
-        RemoveWindowSubclass(control, &answerRequests, 0);
+        win32::removeSubclass(control, &answerRequests);
     }
-    return DefSubclassProc(control, message, wParam, lParam);
+    return win32::callNextProcedure(control, message, wParam, lParam);
 }
 
 } // namespace
@@ -202,7 +202,7 @@ void setAccessibleName(HWND control, const std::string& name)
     const bool first = names().find(control) == names().end();
     names()[control] = toUtf16(name);
     if (first)
-        SetWindowSubclass(control, &answerRequests, 0, 0);
+        win32::addSubclass(control, &answerRequests, nullptr);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
 }
 
