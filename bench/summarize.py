@@ -138,6 +138,21 @@ def wayland_figures(wayland):
     return figures
 
 
+def mutter_figures(mutter):
+    """Figures named 'mutter/<what>' from mutter_bench.py's JSON."""
+    figures = {}
+    for key, name in (("copy_to_empty_ms", "copy_to_empty"), ("copy_by_tick_ms", "copy_by_tick")):
+        figure = list_figure([ms / 1000 for ms in mutter.get(key, [])], "s")
+        if figure:
+            figures[f"mutter/{name}"] = figure
+    if mutter.get("tick_period_ms") is not None:
+        figures["mutter/tick_period"] = Figure(mutter["tick_period_ms"] / 1000)
+    for key in ("xwayland_rss_kb", "xwayland_rss_before_kb"):
+        if mutter.get(key) is not None:
+            figures[f"mutter/{key}"] = Figure(mutter[key], None, "KiB")
+    return figures
+
+
 def soak_figures(counters):
     soak = counters.get("Soak/Ticks/iterations:1/repeats:1") or next(
         (c for n, c in counters.items() if n.startswith("Soak/Ticks")), None)
@@ -300,6 +315,12 @@ def rows():
                  "tick period, same run"))
     r.append(Row("idle CPU, clock on, sway", "wayland/cpu/tastorun", "wayland/cpu/bare", cpu_goal(),
                  "bare + 100 ms timer"))
+    r.append(Row("copy to empty, mutter", "mutter/copy_to_empty", "mutter/tick_period", time_under(10e-3),
+                 "tick period, same run"))
+    r.append(Row("  copy right after the last, mutter", "mutter/copy_by_tick", "mutter/tick_period", None,
+                 "tick period, same run"))
+    r.append(Row("Xwayland's RSS, program connected", "mutter/xwayland_rss_kb", "mutter/xwayland_rss_before_kb",
+                 difference_reported(), "before it connected"))
     flat_growth = more_by_at_most(1024, "grows ≤ 1 MB")
     r.append(Row("soak: tick, last 10 min", "soak/late_tick", "soak/early_tick", ratio_at_most(1.25),
                  "minutes 2–11"))
@@ -350,6 +371,7 @@ def main():
     parser.add_argument("results", nargs="+", help="Google Benchmark JSON files")
     parser.add_argument("--process", help="process_bench.py's JSON")
     parser.add_argument("--wayland", help="wayland_bench.py's JSON")
+    parser.add_argument("--mutter", help="mutter_bench.py's JSON")
     parser.add_argument("--summary", required=True, help="where the combined JSON goes")
     parser.add_argument("--merged", help="where the benchmark results go as one Google Benchmark JSON")
     args = parser.parse_args()
@@ -365,6 +387,11 @@ def main():
         with open(args.wayland) as f:
             wayland = json.load(f)
         figures.update(wayland_figures(wayland))
+    mutter = {}
+    if args.mutter:
+        with open(args.mutter) as f:
+            mutter = json.load(f)
+        figures.update(mutter_figures(mutter))
     figures.update(soak_figures(counters))
 
     table, summary_rows = [], []
@@ -442,7 +469,8 @@ def main():
                "benchmarks": {name: {"median": f.median, "stddev": f.spread, "unit": f.unit,
                                      "samples": f.samples, "error": f.error}
                               for name, f in sorted(figures.items())},
-               "counters": counters, "process": process, "wayland": wayland}
+               "counters": counters, "process": process, "wayland": wayland,
+               "mutter": mutter}
     with open(args.summary, "w") as f:
         json.dump(summary, f, indent=2, ensure_ascii=False)
     if args.merged:

@@ -40,7 +40,7 @@ set(TASTORUN_SESSION_TOOLS_sway
 # compositor_helper.py under Debian's Python with python3-gi, and the
 # accessibility bus (checked below).
 set(TASTORUN_SESSION_TOOLS_mutter
-    mutter:mutter dbus-daemon:dbus-daemon dbus-send:dbus-bin wl-copy:wl-clipboard
+    mutter:mutter Xwayland:xwayland dbus-daemon:dbus-daemon dbus-send:dbus-bin wl-copy:wl-clipboard
     wl-paste:wl-clipboard python3:python3)
 set(TASTORUN_SESSION_TOOLS_kwin
     kwin_wayland:kwin-wayland dbus-daemon:dbus-daemon dbus-send:dbus-bin wl-copy:wl-clipboard

@@ -46,9 +46,10 @@ Session kinds (harness.session.Session, one subclass a kind)
   activation but the program's own, the active window is the focused one.
 - "sway": headless sway (wlroots: data-control, virtual keyboard), the
   program on Qt's wayland platform; harness.wayland.
-- "mutter": headless mutter (GNOME: no data-control), keys through its
-  remote-desktop interface, windows from the accessibility tree, no
-  screenshots and no pointer.
+- "mutter": headless mutter (GNOME: no data-control) with its Xwayland,
+  keys through its remote-desktop interface, windows from the accessibility
+  tree, no screenshots and no pointer; TASTORUN_QT_PLATFORM=xcb runs the
+  program as an X11 client of that Xwayland.
 - "kwin": KWin's virtual backend (data-control), windows from the
   accessibility tree, no keys, no screenshots.
 - "wine": the Windows program under Wine on the "x11" session, in a

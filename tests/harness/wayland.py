@@ -7,10 +7,12 @@ through wl-clipboard (wl-copy, wl-paste).
   the primary selection, the virtual keyboard (keys through wtype) and
   screencopy (screenshots through grim); windows and the pointer through
   its IPC (swaymsg).
-- "mutter": GNOME's mutter, headless in a D-Bus session of its own. It has
-  no data-control and gives clients neither keys nor a window list: keys go
-  in through its remote-desktop D-Bus interface, windows are read from the
-  accessibility tree (compositor_helper.py), and there are no screenshots.
+- "mutter": GNOME's mutter, headless in a D-Bus session of its own, with
+  its Xwayland (DISPLAY and XAUTHORITY go to the program and to X11 tools).
+  It has no data-control and gives clients neither keys nor a window list:
+  keys go in through its remote-desktop D-Bus interface, windows are read
+  from the accessibility tree (compositor_helper.py), and there are no
+  screenshots.
 - "kwin": KDE's KWin on its virtual backend, the same way; it has
   data-control, but no way in for keys.
 
@@ -24,6 +26,7 @@ case's folder is handed to that user.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import threading
@@ -464,12 +467,19 @@ class AccessibleSession(WaylandSession):
 
 @session_kind("mutter")
 class MutterSession(AccessibleSession):
-    """Headless mutter (GNOME) with one virtual monitor. It has no
-    data-control: the program can empty the clipboard only with the serial
-    of an input event of its own. Keys go in through mutter's
+    """Headless mutter (GNOME) with one virtual monitor and its Xwayland.
+    It has no data-control: a Wayland client can empty the clipboard only
+    with the serial of an input event of its own, and the program empties
+    other programs' copies through Xwayland. Keys go in through mutter's
     remote-desktop interface (compositor_helper.py --keys); while that runs
-    the seat has a keyboard. Only keysyms on mutter's keyboard map (US) can
-    be typed: no Cyrillic."""
+    the seat has a keyboard (without one wl-copy fails: "This seat has no
+    keyboard"). Only keysyms on mutter's keyboard map (US) can be typed: no
+    Cyrillic.
+
+    The Xwayland display and its authority file go into os.environ (DISPLAY,
+    XAUTHORITY), so that X11 tools the tests start reach it, and to the
+    program; TASTORUN_QT_PLATFORM=xcb runs the program on Qt's X11 platform,
+    as an X11 client of that Xwayland."""
 
     def start(self):
         self.make_runtime()
@@ -477,14 +487,50 @@ class MutterSession(AccessibleSession):
         width, height = self.screen
         # Its settings go into the session's folder, not the user's.
         mutter = self.start_helper("mutter", [
-            "mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.socket_name,
+            "mutter", "--headless", "--wayland", "--wayland-display", self.socket_name,
             "--virtual-monitor", f"{width}x{height}"], env={**os.environ, "HOME": self.runtime})
         self.wait_socket(mutter)
+        self.wait_ready("mutter's Xwayland display", mutter, self._find_x_display)
         self.wait_ready("mutter's remote desktop", mutter,
                         lambda: bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
         self.start_compositor_helper("--keys")
         # The seat gets its keyboard with the first key.
         self.key("Shift_L")
+
+    def _find_x_display(self):
+        """Xwayland's display, as mutter's log names it, and the authority
+        file it made in the runtime folder."""
+        log_path = next(path for name, _, path in self.processes if name == "mutter")
+        with open(log_path, "rb") as log:
+            found = re.search(rb"Using public X11 display (:\d+)", log.read())
+        cookies = [n for n in os.listdir(self.runtime) if n.startswith(".mutter-Xwaylandauth.")]
+        if found is None or not cookies:
+            return False
+        self.x_display = found.group(1).decode()
+        self.x_authority = os.path.join(self.runtime, cookies[0])
+        os.environ["DISPLAY"] = self.x_display
+        os.environ["XAUTHORITY"] = self.x_authority
+        return True
+
+    def program_environment(self):
+        changes = super().program_environment()
+        changes.update(DISPLAY=self.x_display, XAUTHORITY=self.x_authority)
+        platform = os.environ.get("TASTORUN_QT_PLATFORM")
+        if platform:
+            changes["QT_QPA_PLATFORM"] = platform
+        return changes
+
+    def start_other_window(self):
+        """Another Wayland program's window (the tests' drag source), which
+        takes the focus when it comes up; returns its process. The
+        accessibility tree does not list it."""
+        changes = {variable: None for variable in NOT_FOR_WAYLAND}
+        changes.update(QT_QPA_PLATFORM="wayland")
+        variables = {name: value for name, value in {**os.environ, **changes}.items()
+                     if value is not None}
+        return processes.start([os.environ["TASTORUN_DRAG_SOURCE"], "source", "another program"],
+                               env=variables, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # --- Input ------------------------------------------------------------
 
@@ -540,3 +586,31 @@ class KwinSession(AccessibleSession):
     def type_text(self, text, delay_ms=TYPE_DELAY_MS):
         raise Failure("no keys on kwin: it has no virtual keyboard")
 
+
+
+def wl_copy_lifetime(text, timeout=5):
+    """Copies text with wl-copy and returns how long its copy lived as
+    wl-copy itself saw it: from its request to set the clipboard to the
+    compositor's word that the copy was cancelled, both from its protocol
+    log (seconds; the time wl-copy takes to start, which a loaded machine
+    stretches, is left out). Fails when the copy outlives timeout."""
+    copier = processes.start(["wl-copy", "--foreground", "--", text],
+                             env={**os.environ, "WAYLAND_DEBUG": "1"}, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        _, log = copier.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the copy of {text!r} was still there after {timeout:g} s") from None
+    finally:
+        processes.end(copier)
+    # libwayland stamps each line with the wall clock in milliseconds, from
+    # microseconds counted in 32 bits (they wrap every 71 minutes).
+    stamps = {}
+    for line in log.decode(errors="replace").splitlines():
+        found = re.match(r"\[\s*([\d.]+)\]\s+(->\s+)?\S+\.(set_selection|cancelled)\(", line)
+        if found:
+            stamps.setdefault(found.group(3), float(found.group(1)) / 1000)
+    check("set_selection" in stamps and "cancelled" in stamps,
+          f"wl-copy's log shows no copy of {text!r} and its end:\n"
+          f"{log.decode(errors='replace')[-800:]}")
+    return (stamps["cancelled"] - stamps["set_selection"]) % (2 ** 32 / 1e6)

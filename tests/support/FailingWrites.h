@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Write faults for the application's seam: the save's real path, made to
-// fail at one step.
+// Write faults for the saves (WriteFaultsOfSaves.h): the save's real path,
+// made to fail at one step.
 #pragma once
 
 #include "FileWriter.h"

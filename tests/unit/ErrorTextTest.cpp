@@ -18,7 +18,7 @@ void PrintTo(const PeriodCase& row, std::ostream* out) { *out << row.name; }
 
 class ErrorBoxPeriod : public ::testing::TestWithParam<PeriodCase> {};
 
-TEST_P(ErrorBoxPeriod, AppendsAPeriodOnlyWhereTheMessageDoesNotEndInOne)
+TEST_P(ErrorBoxPeriod, AppendsAPeriodUnlessItEndsInAPeriodOrACharacterBelowIt)
 {
     EXPECT_EQ(platform::errorBoxText(GetParam().message), GetParam().shown);
 }

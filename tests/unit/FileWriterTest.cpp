@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file completely or not at all, and the targets it refuses.
+#include "FailingWrites.h"
 #include "RowName.h"
 #include "TemporaryFolder.h"
 
@@ -115,18 +116,6 @@ TEST_F(FileWriter, AnotherHardLinkKeepsTheEarlierBytes)
     EXPECT_EQ(contents(dir / "report.txt"), "new");
     EXPECT_EQ(contents(dir / "other.txt"), "earlier");
 }
-
-// Fails the nth time the write comes to the step.
-class FailAt final : public platform::WriteFaults {
-public:
-    FailAt(WriteStep step, int nth) : step_(step), nth_(nth) {}
-    bool fails(WriteStep step, std::int64_t) override { return step == step_ && ++seen_ == nth_; }
-
-private:
-    WriteStep step_;
-    int nth_;
-    int seen_ = 0;
-};
 
 // A failure at any step leaves the earlier file and nothing else, also at
 // the last one, after the rename, where the earlier file is put back.

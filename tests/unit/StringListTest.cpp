@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FailingWrites.h"
 #include "TemporaryFolder.h"
 
 #include "FileWriter.h"
-#include "WriteFaultsSeam.h"
+#include "WriteFaultsOfSaves.h"
 #include "platform/Error.h"
 #include "platform/StringList.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -51,17 +54,6 @@ TEST(StringList, EmptyListIsEmpty)
     EXPECT_EQ(platform::StringList().bytes(), "");
 }
 
-// Fails every write of the file's bytes.
-class FailingWrites final : public platform::WriteFaults {
-public:
-    bool fails(platform::WriteStep step, std::int64_t) override
-    {
-        ++asked;
-        return step == platform::WriteStep::Write;
-    }
-    int asked = 0;
-};
-
 // The faults a test sets are those every save meets; without them the same
 // save goes through.
 TEST(StringList, SavesThroughTheWriteFaultsSet)
@@ -71,11 +63,9 @@ TEST(StringList, SavesThroughTheWriteFaultsSet)
     platform::StringList list;
     list.add("new");
 
-    FailingWrites faults;
-    platform::setWriteFaultsOfSaves(&faults);
+    platform::setWriteFaults(std::make_unique<FailAt>(platform::WriteStep::Write));
     EXPECT_THROW(list.saveToFile(dir / "report.txt"), platform::Error);
-    platform::setWriteFaultsOfSaves(nullptr);
-    EXPECT_GT(faults.asked, 0);
+    platform::setWriteFaults(nullptr);
     EXPECT_EQ(contents(dir / "report.txt"), "earlier");
 
     list.saveToFile(dir / "report.txt");

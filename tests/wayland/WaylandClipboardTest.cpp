@@ -261,6 +261,17 @@ TEST_F(WaylandClipboardTest, WithoutDataControlOnlyTheFocusedProgramsClearingIsL
     EXPECT_NO_THROW(clipboard->clear());
 }
 
+TEST_F(WaylandClipboardTest, WithoutDataControlAndWithXwaylandOutOfReachTheFocusedClearingIsAllThereIs)
+{
+    start({false, false, 1});
+    auto clipboard = std::make_unique<WaylandClipboard>(socket_, 100ms, nullptr, ":64999");
+    for (int tick = 0; tick < 5; ++tick) {
+        EXPECT_NO_THROW(clipboard->clear());
+        pumpFor(20);
+    }
+    EXPECT_EQ(clipboard->mode(), Mode::FocusedOnly);
+}
+
 TEST_F(WaylandClipboardTest, ACompositorThatGoesAwayIsAClipboardErrorUntilOneIsBack)
 {
     start();

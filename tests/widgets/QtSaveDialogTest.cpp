@@ -4,7 +4,7 @@
 // kept from one use to the next.
 #include "RowName.h"
 
-#include "QtHandles.h"
+#include "QtTranslations.h"
 #include "QtSaveDialog.h"
 
 #include <QAbstractButton>

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace {
 
 using platform::DialogResult;
@@ -49,44 +51,50 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(Report, EmptyReportIs116Bytes)
+// The report's bytes, compared with a file that holds them: the name, the
+// text with its breaks, the figures shown, and the code page.
+struct BytesCase {
+    const char* name;
+    const char* userName;
+    bool started;               // Start pressed before the ticks and the typing
+    int ticks;                  // before the typing
+    std::vector<QString> lines; // typed, Enter between each two
+    const char* fixture;
+    std::size_t size;           // of the report, in bytes
+};
+
+void PrintTo(const BytesCase& row, std::ostream* out) { *out << row.name; }
+
+class ReportBytes : public Report, public ::testing::WithParamInterface<BytesCase> {};
+
+TEST_P(ReportBytes, AreThoseOfTheFixture)
 {
-    openWith("");
-    saveAs(path("empty.txt"));
-    EXPECT_EQ(readFile(path("empty.txt")), fixture("empty-report.txt"));
-    EXPECT_EQ(readFile(path("empty.txt")).size(), 116U);
+    const BytesCase& row = GetParam();
+    openWith(row.userName);
+    if (row.started)
+        form->Button1.click();
+    tick(row.ticks);
+    for (std::size_t i = 0; i < row.lines.size(); ++i) {
+        if (i > 0)
+            key(Qt::Key_Return);
+        type(row.lines[i]);
+    }
+    saveAs(path("report.txt"));
+    EXPECT_EQ(readFile(path("report.txt")), fixture(row.fixture));
+    EXPECT_EQ(readFile(path("report.txt")).size(), row.size);
 }
 
-TEST_F(Report, TwoLineTextKeepsItsCrLfAndTheFiguresShown)
-{
-    open();
-    form->Button1.click();
-    tick(9);
-    type("ab");
-    key(Qt::Key_Return);
-    type("cd");
-    saveAs(path("two.txt"));
-    EXPECT_EQ(readFile(path("two.txt")), fixture("two-line-report.txt"));
-}
-
-TEST_F(Report, CyrillicNameAndTextAreWindows1251)
-{
-    openWith("Пётр Ёлкин");
-    form->Button1.click();
-    tick(19);
-    type("Жук");
-    saveAs(path("cyr.txt"));
-    EXPECT_EQ(readFile(path("cyr.txt")), fixture("cyrillic-name-report.txt"));
-}
-
-TEST_F(Report, CharactersOutsideWindows1251BecomeOneQuestionMarkEach)
-{
-    openWith("Zoë 😀");
-    form->Button1.click();
-    type("a中😀b");
-    saveAs(path("odd.txt"));
-    EXPECT_EQ(readFile(path("odd.txt")), fixture("outside-1251-report.txt"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ReportBytes,
+    ::testing::Values(
+        BytesCase{"EmptyIs116Bytes", "", false, 0, {}, "empty-report.txt", 116},
+        BytesCase{"TwoLineTextKeepsItsCrLfAndTheFiguresShown", "Иван Петров", true, 9, {"ab", "cd"},
+                  "two-line-report.txt", 135},
+        BytesCase{"CyrillicNameAndTextAreWindows1251", "Пётр Ёлкин", true, 19, {"Жук"},
+                  "cyrillic-name-report.txt", 130},
+        BytesCase{"CharactersOutsideWindows1251BecomeOneQuestionMarkEach", "Zoë 😀", true, 0, {"a中😀b"},
+                  "outside-1251-report.txt", 125}),
+    RowName());
 
 TEST_F(Report, SaveAsStopsTheClockAndLocksTheEditorEvenWhenCancelled)
 {

@@ -6,7 +6,7 @@
 #include "platform/Application.h"
 #include "platform/MessageDialog.h"
 #include "MessageWindow.h"
-#include "QtHandles.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls the write path is made of, one file a system
-// (DiskCallsPosix.cpp, DiskCallsWindows.cpp), so that the writer's steps
-// read the same on every system. Paths are absolute.
+// (DiskCallsPosix.cpp, DiskCallsWindows.cpp; what they share is in
+// DiskCalls.cpp), so that the writer's steps read the same on every system.
+// Paths are absolute.
 #pragma once
 
 #include <chrono>
@@ -69,6 +70,9 @@ public:
     explicit File(std::intptr_t handle, bool waits) : handle_(handle), waits_(waits) {}
 
 private:
+    // The system's close, in each system's file.
+    static bool closeHandle(std::intptr_t handle);
+
     std::intptr_t handle_ = closed;
     bool waits_ = false; // opened without blocking: writes poll
 };

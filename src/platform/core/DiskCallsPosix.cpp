@@ -149,30 +149,6 @@ bool isOthersWritableFileInStickyFolder(const Path& file)
         && access(file.c_str(), W_OK) == 0;
 }
 
-File::~File()
-{
-    if (isOpen())
-        ::close(fd(handle_));
-}
-
-File::File(File&& other) noexcept
-    : handle_(other.handle_), waits_(other.waits_)
-{
-    other.handle_ = closed;
-}
-
-File& File::operator=(File&& other) noexcept
-{
-    if (this != &other) {
-        if (isOpen())
-            ::close(fd(handle_));
-        handle_ = other.handle_;
-        waits_ = other.waits_;
-        other.handle_ = closed;
-    }
-    return *this;
-}
-
 bool File::write(const char* bytes, std::size_t size, Deadline deadline)
 {
     std::optional<PipeSignalHeld> pipeSignal;
@@ -212,11 +188,9 @@ bool File::sync()
     return fsync(fd(handle_)) == 0 || errno == EINVAL;
 }
 
-bool File::close()
+bool File::closeHandle(std::intptr_t handle)
 {
-    const int handle = fd(handle_);
-    handle_ = closed;
-    return ::close(handle) == 0;
+    return ::close(fd(handle)) == 0;
 }
 
 bool File::giveModeOf(const Path& replaced)

@@ -115,30 +115,6 @@ bool isOthersWritableFileInStickyFolder(const Path&)
     return false; // no sticky folders
 }
 
-File::~File()
-{
-    if (isOpen())
-        CloseHandle(handleOf(handle_));
-}
-
-File::File(File&& other) noexcept
-    : handle_(other.handle_), waits_(other.waits_)
-{
-    other.handle_ = closed;
-}
-
-File& File::operator=(File&& other) noexcept
-{
-    if (this != &other) {
-        if (isOpen())
-            CloseHandle(handleOf(handle_));
-        handle_ = other.handle_;
-        waits_ = other.waits_;
-        other.handle_ = closed;
-    }
-    return *this;
-}
-
 bool File::write(const char* bytes, std::size_t size, Deadline)
 {
     while (size > 0) {
@@ -159,11 +135,9 @@ bool File::sync()
         || FlushFileBuffers(handleOf(handle_)) != 0;
 }
 
-bool File::close()
+bool File::closeHandle(std::intptr_t handle)
 {
-    const HANDLE handle = handleOf(handle_);
-    handle_ = closed;
-    return CloseHandle(handle) != 0;
+    return CloseHandle(handleOf(handle)) != 0;
 }
 
 bool File::giveModeOf(const Path&)

@@ -8,7 +8,7 @@ namespace platform {
 
 // Runs the event handlers of a form's parts. A back end's forms give one to
 // their controls, menu items and timers, which call every handler through
-// it; a test can give a form another.
+// it.
 class Dispatcher {
 public:
     virtual ~Dispatcher() = default;

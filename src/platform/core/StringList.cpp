@@ -4,7 +4,7 @@
 #include "FileWriter.h"
 #include "Windows1251.h"
 #include "Windows1251Encoding.h"
-#include "WriteFaultsSeam.h"
+#include "WriteFaultsOfSaves.h"
 
 namespace platform {
 

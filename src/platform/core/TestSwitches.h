@@ -4,7 +4,7 @@
 // faults, the timers moved by hand, and how often the program asked to end.
 #pragma once
 
-#include "ActiveWriteFaults.h"
+#include "WriteFaultsOfSaves.h"
 #include "ClipboardHosting.h"
 #include "DialogHosting.h"
 #include "TimerMode.h"

@@ -6,6 +6,7 @@
 #include "Form.h"
 #include "QtDialogHost.h"
 #include "QtHandles.h"
+#include "QtTranslations.h"
 #if defined(TASTORUN_HAVE_SESSION_BUS)
 #  include "SessionServices.h"
 #endif
@@ -14,10 +15,8 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
-#include <QTranslator>
 
 #include <cassert>
 #include <vector>
@@ -65,20 +64,6 @@ Application::Application()
     setClipboardBackend(ClipboardBackend::createSystem());
     loadQtTranslations(QLocale());
     activateOwnWindowsWhereNothingElseDoes(d->qt.get());
-}
-
-bool loadQtTranslations(const QLocale& locale)
-{
-    // Qt's own dialogs, such as the file dialog, speak the user's language.
-    // The program's texts and its message boxes' buttons are not translated.
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QApplication::installTranslator(translator);
-    return true;
 }
 
 void Application::setDesktopEntry(const std::string& applicationId)

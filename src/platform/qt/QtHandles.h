@@ -7,7 +7,6 @@
 // what is on the screen.
 
 class QAction;
-class QLocale;
 class QMainWindow;
 class QWidget;
 
@@ -22,9 +21,5 @@ QMainWindow* windowOf(const Form& form);
 // Where the form's components sit: the window below its menu bar.
 QWidget* clientAreaOf(const Form& form);
 QAction* actionOf(const MenuItem& item);
-
-// Loads Qt's translations of its own dialogs for the locale; false when
-// there are none. The application loads the user's locale at start.
-bool loadQtTranslations(const QLocale& locale);
 
 } // namespace platform

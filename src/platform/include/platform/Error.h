@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// An error raised by the platform. Handlers let it pass; the application
-// catches it where it called the handler and shows it in the error box.
+// An error raised by the platform. Handlers let it pass; the dispatcher
+// that called the handler catches it and shows it in the error box.
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

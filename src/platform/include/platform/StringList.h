@@ -22,7 +22,7 @@ public:
     const std::string& bytes() const { return bytes_; }
 
     // Writes the file completely or not at all (see writeFileSafely), with
-    // the write faults a test has set, if any (WriteFaultsSeam.h).
+    // the write faults a test has set, if any (WriteFaultsOfSaves.h).
     void saveToFile(const std::string& path) const;
 
 private:

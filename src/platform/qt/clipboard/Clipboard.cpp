@@ -23,7 +23,8 @@ std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
 #  if defined(TASTORUN_HAVE_WAYLAND)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return std::make_unique<WaylandClipboard>(std::string(), ClearingPace::unknownPeriod,
-                                                  &EditorWidget::receives);
+                                                  &EditorWidget::receives,
+                                                  qEnvironmentVariable("DISPLAY").toStdString());
 #  endif
     return std::make_unique<QtClipboard>();
 #endif

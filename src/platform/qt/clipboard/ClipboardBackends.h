@@ -4,7 +4,6 @@
 #include "ClearingPace.h"
 #include "platform/Clipboard.h"
 
-#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -17,12 +16,14 @@ public:
 };
 
 #if defined(TASTORUN_HAVE_XCB)
+class X11SelectionClearer;
+
 // X11 has two clipboards: CLIPBOARD (Ctrl+C, Ctrl+V) and PRIMARY (select,
-// middle-click). CLIPBOARD is emptied by making nobody its owner, whoever
-// owns it now, on every clear and also as soon as another program takes
-// it; PRIMARY is left alone. QClipboard can't be used for this: it only
-// gives up selections that this program owns, and it waits for the X
-// server's reply each time.
+// middle-click). CLIPBOARD is emptied whoever owns it, on every clear and
+// also as soon as another program takes it, by X11SelectionClearer; PRIMARY
+// is left alone. QClipboard can't be used for this: it only gives up
+// selections that this program owns, and it waits for the X server's reply
+// each time.
 class X11Clipboard final : public ClipboardBackend {
 public:
     X11Clipboard();
@@ -31,14 +32,11 @@ public:
     void setPacePeriod(ClearingPace::Clock::duration period) override;
 
 private:
-    class OwnerWatch;
+    class EventFilter;
 
-    std::uint32_t clipboardAtom();
-
-    unsigned int atomRequest_ = 0;
-    std::uint32_t clipboardAtom_ = 0;
     ClearingPace pace_;
-    std::unique_ptr<OwnerWatch> watch_;
+    std::unique_ptr<X11SelectionClearer> clearer_;
+    std::unique_ptr<EventFilter> filter_;
 };
 #endif
 

@@ -4,6 +4,7 @@
 #include "DataControl.h"
 #include "Error.h"
 #include "FocusedClipboard.h"
+#include "XwaylandClipboard.h"
 
 #include <QSocketNotifier>
 
@@ -194,8 +195,9 @@ private:
 };
 
 WaylandClipboard::WaylandClipboard(std::string display, ClearingPace::Clock::duration pacePeriod,
-                                   std::function<bool(const QObject*)> goesToEditor)
+                                   std::function<bool(const QObject*)> goesToEditor, std::string x11Display)
     : display_(std::move(display))
+    , x11Display_(std::move(x11Display))
     , pace_(pacePeriod)
     , goesToEditor_(std::move(goesToEditor))
 {
@@ -213,6 +215,12 @@ void WaylandClipboard::connect()
         focused_ = std::make_unique<FocusedClipboard>(goesToEditor_);
     else if (!focusedOnly)
         focused_.reset();
+    // The X11 connection outlives a broken Wayland one: it is kept for the
+    // program's life wherever the compositor has no data-control.
+    if (focusedOnly && xwayland_ == nullptr && !x11Display_.empty())
+        xwayland_ = std::make_unique<XwaylandClipboard>(x11Display_, pace_);
+    else if (connection_ != nullptr && !focusedOnly)
+        xwayland_.reset();
 }
 
 WaylandClipboard::Mode WaylandClipboard::mode() const
@@ -221,7 +229,9 @@ WaylandClipboard::Mode WaylandClipboard::mode() const
         return Mode::NotConnected;
     if (!connection_->hasSeat())
         return Mode::NoSeat;
-    return connection_->hasDataControl() ? Mode::DataControl : Mode::FocusedOnly;
+    if (connection_->hasDataControl())
+        return Mode::DataControl;
+    return xwayland_ != nullptr && xwayland_->connected() ? Mode::Xwayland : Mode::FocusedOnly;
 }
 
 void WaylandClipboard::setPacePeriod(ClearingPace::Clock::duration period)
@@ -248,8 +258,18 @@ void WaylandClipboard::clear()
             throw Error("Cannot open clipboard");
         }
         break;
+    case Mode::Xwayland:
+        // Every program's clipboard, this one's included. Qt's clearing
+        // would only make mutter take the X11 clipboard again on this
+        // program's behalf, for the clearer to empty once more; the
+        // clearing before a key or press reaches the editor stays.
+        xwayland_->clear();
+        break;
     case Mode::FocusedOnly:
         focused_->clearIfFocused();
+        // Connects again, now and then, where Xwayland was out of reach.
+        if (xwayland_ != nullptr)
+            xwayland_->clear();
         break;
     case Mode::NoSeat:
     case Mode::NotConnected:

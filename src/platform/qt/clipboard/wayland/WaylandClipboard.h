@@ -13,6 +13,7 @@ class QObject;
 namespace platform {
 
 class FocusedClipboard;
+class XwaylandClipboard;
 
 // The clipboard on a Wayland desktop. A Wayland program may set the
 // clipboard only with the serial of an input event of its own, so Qt's
@@ -22,19 +23,25 @@ class FocusedClipboard;
 // has its own connection to the compositor, sets the clipboard of each seat
 // to none on every tick, and empties it at once when another program copies
 // (at most once a pace period; the tick does the rest). The primary
-// selection is left alone. Without data-control (GNOME's mutter) it falls
-// back to FocusedClipboard, which empties the clipboard while this program
-// has the focus.
+// selection is left alone. Without data-control (GNOME's mutter) it
+// empties every program's clipboard through Xwayland where an X11 display
+// is given (XwaylandClipboard), with FocusedClipboard's clearing just
+// before a key or press reaches the editor as a second line; without
+// Xwayland, FocusedClipboard (on the ticks too, while this program has the
+// focus) is all there is.
 class WaylandClipboard final : public ClipboardBackend {
 public:
     // display: a socket name as in WAYLAND_DISPLAY; empty for the one Qt
     // uses. The connection is made here, and again by the tick after one
     // breaks. pacePeriod: that of the ticks, until setPacePeriod() gives
     // another. goesToEditor: whether a press sent to an object goes to the
-    // editor, for the focused fallback.
+    // editor, for the focused fallback. x11Display: the Xwayland display as
+    // in DISPLAY, used only where the compositor has no data-control; empty
+    // for none.
     explicit WaylandClipboard(std::string display = {},
                               ClearingPace::Clock::duration pacePeriod = ClearingPace::unknownPeriod,
-                              std::function<bool(const QObject*)> goesToEditor = {});
+                              std::function<bool(const QObject*)> goesToEditor = {},
+                              std::string x11Display = {});
     ~WaylandClipboard() override;
     WaylandClipboard(const WaylandClipboard&) = delete;
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
@@ -49,6 +56,7 @@ public:
         NotConnected,
         DataControl,  // every seat's clipboard, focused or not
         FocusedOnly,  // through Qt, while this program has the focus
+        Xwayland,     // every program's, through Xwayland; and as FocusedOnly
         NoSeat,       // nothing to empty: the compositor has no seat
     };
     Mode mode() const;
@@ -59,10 +67,12 @@ private:
     void connect();
 
     std::string display_;
+    std::string x11Display_;
     ClearingPace pace_;
     std::function<bool(const QObject*)> goesToEditor_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<FocusedClipboard> focused_;
+    std::unique_ptr<XwaylandClipboard> xwayland_;
 };
 
 } // namespace platform

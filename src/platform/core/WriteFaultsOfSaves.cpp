@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ActiveWriteFaults.h"
+#include "WriteFaultsOfSaves.h"
 
-#include "WriteFaultsSeam.h"
+#include <atomic>
 
 namespace platform {
 
@@ -13,13 +13,22 @@ std::unique_ptr<WriteFaults>& keptFaults()
     return faults;
 }
 
+// Atomic, as a test may set the faults from another thread than the one
+// that saves.
+std::atomic<WriteFaults*> current{nullptr};
+
 } // namespace
 
 void setWriteFaults(std::unique_ptr<WriteFaults> faults)
 {
     // The saves stop seeing the old faults before they are deleted.
-    setWriteFaultsOfSaves(faults.get());
+    current.store(faults.get());
     keptFaults() = std::move(faults);
+}
+
+WriteFaults* writeFaultsOfSaves()
+{
+    return current.load();
 }
 
 } // namespace platform
