@@ -11,7 +11,10 @@ no start pays for it):
   several runs (the probe looks every few milliseconds);
 - the working set (as Windows counts it) with the prompt up, against the
   bare program with its window up;
-- the size of each program file, the 32-bit one against the bare program.
+- the size of each program file, the 32-bit one against the bare program;
+- with --in-process, the in-process cases of bench/win32 (the key handler,
+  a keystroke, the tick and the save, each beside its reference), run
+  once in the same session: that program times them itself.
 
 Prints a table of the figures beside their references and goals and writes
 them as JSON. Nothing is asserted.
@@ -68,6 +71,25 @@ def start_up(session, exe, title, window_class):
     return shown, working_set
 
 
+def in_process(session, exe, repetitions):
+    """The figures bench/win32 measured: {case: (median s, spread s)}."""
+    with tempfile.TemporaryDirectory(prefix="tastorun-bench-win32-") as folder:
+        out = os.path.join(folder, "results.json")
+        argv, _ = session.program_command(exe, None)
+        log(f"in-process cases: {exe}")
+        result = subprocess.run(argv + [session.dialog_path(out), str(repetitions)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
+        if not os.path.exists(out):
+            raise RuntimeError(f"{exe} wrote no figures (exit {result.returncode}): "
+                               f"{result.stderr.decode(errors='replace')[-2000:]}")
+        with open(out, encoding="utf-8") as results:
+            figures = json.load(results)
+    if figures["errors"] or result.returncode != 0:
+        raise RuntimeError(f"{exe} could not do its work (exit {result.returncode}): "
+                           + "; ".join(figures["errors"]))
+    return {name: (case["median"], case["spread"]) for name, case in figures["cases"].items()}
+
+
 def median_and_spread(values):
     return statistics.median(values), (statistics.stdev(values) if len(values) > 1 else 0.0)
 
@@ -83,6 +105,7 @@ def measure(args):
             log(f"start-up run {index + 1} of {args.runs}")
             runs["tastorun"].append(start_up(session, args.tastorun32, "Name", "#32770"))
             runs["bare"].append(start_up(session, args.bare, "Bare", "TastorunBareWindow"))
+        cases = in_process(session, args.in_process, args.repetitions) if args.in_process else {}
         sessions.use(None)
     figures = {}
     for name, samples in runs.items():
@@ -91,7 +114,77 @@ def measure(args):
     for name, path in (("tastorun32", args.tastorun32), ("tastorun64", args.tastorun64),
                        ("bare", args.bare)):
         figures[f"{name}_size_bytes"] = (os.path.getsize(path), 0.0)
+    for name, value in cases.items():
+        figures[f"case:{name}"] = value
     return figures
+
+
+def seconds_text(value):
+    for unit, scale in (("s", 1), ("ms", 1e-3), ("µs", 1e-6)):
+        if abs(value) >= scale:
+            return f"{value / scale:.3g} {unit}"
+    return f"{value / 1e-9:.3g} ns"
+
+
+# The in-process rows: (case, its name, the reference, its name, goal as
+# (text, test of the ratio) or None).
+KB, MB = 1024, 1024 * 1024
+IN_PROCESS_ROWS = [
+    ("RichEdit1KeyPress, 1 KB", f"KeyPress/Tastorun/{KB}", "count from whole text",
+     f"KeyPress/WholeText/{KB}", None),
+    ("RichEdit1KeyPress, 64 KB", f"KeyPress/Tastorun/{64 * KB}", "count from whole text",
+     f"KeyPress/WholeText/{64 * KB}", None),
+    ("RichEdit1KeyPress, 1 MB", f"KeyPress/Tastorun/{MB}", "count from whole text",
+     f"KeyPress/WholeText/{MB}", ("< 10 µs", lambda case, ref: case < 10e-6)),
+    ("RichEdit1KeyPress, 1 MB vs 1 KB", f"KeyPress/Tastorun/{MB}", "same handler, 1 KB",
+     f"KeyPress/Tastorun/{KB}", ("≤ 2×", lambda case, ref: case <= 2 * ref)),
+    ("keystroke, 1 KB", f"Keystroke/Tastorun/{KB}", "editor, no handler",
+     f"Keystroke/NoHandler/{KB}", ("≤ 1.2×", lambda case, ref: case <= 1.2 * ref)),
+    ("keystroke, 1 MB", f"Keystroke/Tastorun/{MB}", "editor, no handler",
+     f"Keystroke/NoHandler/{MB}", ("≤ 1.2×", lambda case, ref: case <= 1.2 * ref)),
+    ("keystroke, 1 KB", f"Keystroke/Tastorun/{KB}", "plain EDIT control",
+     f"Keystroke/PlainEdit/{KB}", None),
+    ("keystroke, 1 MB", f"Keystroke/Tastorun/{MB}", "plain EDIT control",
+     f"Keystroke/PlainEdit/{MB}", None),
+    ("  RichEdit20W, 1 KB", f"Keystroke/RichEdit20W/{KB}", "plain EDIT control",
+     f"Keystroke/PlainEdit/{KB}", None),
+    ("  RichEdit20W, 1 MB", f"Keystroke/RichEdit20W/{MB}", "plain EDIT control",
+     f"Keystroke/PlainEdit/{MB}", None),
+    ("  text length, Tastorun's editor, 1 MB", f"TextLength/Tastorun/{MB}",
+     "EDIT's WM_GETTEXTLENGTH", f"TextLength/Edit/{MB}", None),
+    ("  GetPropW (comctl32's subclassing)", "GetPropW", "EDIT's WM_GETTEXTLENGTH",
+     f"TextLength/Edit/{MB}", None),
+    ("  text length, RichEdit20W, 1 MB", f"TextLength/RichEdit20W/{MB}", "EDIT's WM_GETTEXTLENGTH",
+     f"TextLength/Edit/{MB}", None),
+    ("Timer1Timer, nothing changed, 1 MB", "Tick/Tastorun", "empty dispatch",
+     "Tick/EmptyDispatch", ("< 20 µs", lambda case, ref: case < 20e-6)),
+    ("  the same from a timeout", "Tick/FromTimeout", "the handler alone", "Tick/Tastorun", None),
+    ("save report, 1 KB", f"Save/Tastorun/{KB}", "WriteFile + FlushFileBuffers",
+     f"Save/WriteFileFlush/{KB}", None),
+    ("save report, 1 MB", f"Save/Tastorun/{MB}", "WriteFile + FlushFileBuffers",
+     f"Save/WriteFileFlush/{MB}", ("≤ 2×", lambda case, ref: case <= 2 * ref)),
+    ("save report, 1 MB", f"Save/Tastorun/{MB}", "WriteFile alone", f"Save/WriteFile/{MB}", None),
+    ("  building the report, 1 MB", f"Save/BuildOnly/{MB}", "the whole save", f"Save/Tastorun/{MB}",
+     None),
+    ("  the editor's text (WM_GETTEXT), 1 MB", f"Save/EditorText/{MB}", "the whole save",
+     f"Save/Tastorun/{MB}", None),
+    ("  writeFileSafely alone, 1 MB", f"Save/WriteFileSafely/{MB}", "WriteFile + FlushFileBuffers",
+     f"Save/WriteFileFlush/{MB}", None),
+]
+
+
+def in_process_rows(figures):
+    rows = []
+    for label, case, reference, ref_case, goal in IN_PROCESS_ROWS:
+        if f"case:{case}" not in figures or f"case:{ref_case}" not in figures:
+            continue
+        (value, spread), (ref, _) = figures[f"case:{case}"], figures[f"case:{ref_case}"]
+        ratio = f"{value / ref:.3g}×" if ref > 0 else "–"
+        goal_text, meets = ("reported", "–") if goal is None else (
+            goal[0], "yes" if goal[1](value, ref) else "no")
+        rows.append((label, seconds_text(value), "± " + seconds_text(spread), reference,
+                     seconds_text(ref), ratio, goal_text, meets))
+    return rows
 
 
 def table(figures):
@@ -121,7 +214,8 @@ def table(figures):
          f"{size32 / bare_size:.3g}×", "reported", "–"),
         ("tastorun.exe, x86_64", kb(size64), "–", "tastorun.exe, i686", kb(size32),
          f"{size64 / size32:.3g}×", "reported", "–"),
-    ]
+        ]
+    rows += in_process_rows(figures)
     header = ("case", "median", "spread", "reference", "ref median", "ratio/diff", "goal",
               "meets")
     widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
@@ -141,6 +235,10 @@ def main():
     parser.add_argument("--probe", required=True, help="the tests' Win32 probe")
     parser.add_argument("--prefix", help="a Wine prefix to use (default: one made here)")
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--in-process", help="bench/win32's timing program (its cases are left "
+                                             "out without it)")
+    parser.add_argument("--repetitions", type=int, default=10,
+                        help="repetitions of each in-process case")
     parser.add_argument("--out", required=True, help="where the figures go (JSON)")
     args = parser.parse_args()
     os.environ.setdefault("LANG", "C.UTF-8")
@@ -164,6 +262,8 @@ def main():
         json.dump({name: {"median": m, "spread": s} for name, (m, s) in figures.items()}, out,
                   indent=2)
     print(table(figures))
+    print("In-process times are wall time a call, the median over the repetitions of a batch; "
+          "spread: standard deviation.")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AccessibleName.h"
 
+#include "SystemLibrary.h"
 #include "Utf16.h"
+#include "WindowSubclass.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
@@ -12,26 +14,27 @@ namespace platform::win32 {
 
 namespace {
 
-// oleacc.dll, which every Windows has, is reached while running: the
-// program file then imports only what it needs to start.
+// oleacc.dll and oleaut32.dll, which every Windows has, are loaded the
+// first time a screen reader asks for a control: the program file then
+// imports only what it needs to start, and starts without them.
 struct Oleacc {
     using CreateStdAccessibleObjectCall = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
     using LresultFromObjectCall = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using SysAllocStringLenCall = BSTR(WINAPI*)(const OLECHAR*, UINT);
 
     Oleacc()
+        : createStandard(systemFunction<CreateStdAccessibleObjectCall>(L"oleacc.dll",
+                                                                       "CreateStdAccessibleObject"))
+        , resultFromObject(systemFunction<LresultFromObjectCall>(L"oleacc.dll", "LresultFromObject"))
+        , allocString(systemFunction<SysAllocStringLenCall>(L"oleaut32.dll", "SysAllocStringLen"))
     {
-        if (const HMODULE module = LoadLibraryW(L"oleacc.dll")) {
-            createStandard = reinterpret_cast<CreateStdAccessibleObjectCall>(
-                reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
-            resultFromObject = reinterpret_cast<LresultFromObjectCall>(
-                reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
-        }
     }
 
-    bool ready() const { return createStandard != nullptr && resultFromObject != nullptr; }
+    bool ready() const { return createStandard != nullptr && resultFromObject != nullptr && allocString != nullptr; }
 
     CreateStdAccessibleObjectCall createStandard = nullptr;
     LresultFromObjectCall resultFromObject = nullptr;
+    SysAllocStringLenCall allocString = nullptr;
 };
 
 const Oleacc& oleacc()
@@ -103,7 +106,7 @@ public:
             return inner_->get_accName(child, name);
         if (name == nullptr)
             return E_INVALIDARG;
-        *name = SysAllocStringLen(name_.data(), static_cast<UINT>(name_.size()));
+        *name = oleacc().allocString(name_.data(), static_cast<UINT>(name_.size()));
         return *name != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return inner_->get_accParent(parent); }
@@ -171,8 +174,7 @@ std::map<HWND, std::wstring>& names()
     return given;
 }
 
-LRESULT CALLBACK answerRequests(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                DWORD_PTR)
+LRESULT answerRequests(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT && oleacc().ready()) {
         const auto given = names().find(control);
@@ -188,9 +190,9 @@ LRESULT CALLBACK answerRequests(HWND control, UINT message, WPARAM wParam, LPARA
     }
     if (message == WM_NCDESTROY) {
         names().erase(control);
-        RemoveWindowSubclass(control, &answerRequests, 0);
+        win32::removeSubclass(control, &answerRequests);
     }
-    return DefSubclassProc(control, message, wParam, lParam);
+    return win32::callNextProcedure(control, message, wParam, lParam);
 }
 
 } // namespace
@@ -200,7 +202,7 @@ void setAccessibleName(HWND control, const std::string& name)
     const bool first = names().find(control) == names().end();
     names()[control] = toUtf16(name);
     if (first)
-        SetWindowSubclass(control, &answerRequests, 0, 0);
+        win32::addSubclass(control, &answerRequests, nullptr);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
 }
 

@@ -5,6 +5,7 @@
 #include "Dispatcher.h"
 #include "FormImpl.h"
 #include "ModalScope.h"
+#include "WindowSubclass.h"
 #include "WindowText.h"
 
 #include <commctrl.h>
@@ -25,10 +26,10 @@ public:
     explicit PushButton(FormWindow& form)
         : Control::Impl(form, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP)
     {
-        SetWindowSubclass(handle(), &PushButton::keys, 0, 0);
+        win32::addSubclass(handle(), &PushButton::keys, nullptr);
     }
 
-    ~PushButton() override { RemoveWindowSubclass(handle(), &PushButton::keys, 0); }
+    ~PushButton() override { win32::removeSubclass(handle(), &PushButton::keys); }
 
     std::function<void()> clicked;
 
@@ -41,8 +42,7 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR, DWORD_PTR)
+    static LRESULT keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
     {
         const bool plain = !keyDown(VK_CONTROL) && !keyDown(VK_SHIFT) && !keyDown(VK_MENU);
         if (message == WM_KEYDOWN && wParam == VK_RETURN && plain) {
@@ -51,7 +51,7 @@ private:
         }
         if (message == WM_CHAR && wParam == L'\r')
             return 0;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return win32::callNextProcedure(window, message, wParam, lParam);
     }
 };
 

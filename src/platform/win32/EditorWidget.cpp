@@ -3,6 +3,7 @@
 
 #include "KeyMessage.h"
 #include "FormWindow.h"
+#include "WindowSubclass.h"
 #include "WindowText.h"
 
 #include <commctrl.h>
@@ -38,12 +39,12 @@ EditorWidget::EditorWidget(FormWindow& form)
 {
     // The most the control can hold, rather than its small default.
     SendMessageW(handle(), EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(handle(), &EditorWidget::procedure, 0, reinterpret_cast<DWORD_PTR>(this));
+    win32::addSubclass(handle(), &EditorWidget::procedure, this);
 }
 
 EditorWidget::~EditorWidget()
 {
-    RemoveWindowSubclass(handle(), &EditorWidget::procedure, 0);
+    win32::removeSubclass(handle(), &EditorWidget::procedure);
 }
 
 std::wstring EditorWidget::textUtf16() const
@@ -116,13 +117,12 @@ void EditorWidget::noteOwnCopy()
 
 LRESULT EditorWidget::original(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefSubclassProc(handle(), message, wParam, lParam);
+    return win32::callNextProcedure(handle(), message, wParam, lParam);
 }
 
-LRESULT CALLBACK EditorWidget::procedure(HWND, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR, DWORD_PTR self)
+LRESULT EditorWidget::procedure(HWND, UINT message, WPARAM wParam, LPARAM lParam, void* self)
 {
-    return reinterpret_cast<EditorWidget*>(self)->receive(message, wParam, lParam);
+    return static_cast<EditorWidget*>(self)->receive(message, wParam, lParam);
 }
 
 LRESULT EditorWidget::receive(UINT message, WPARAM wParam, LPARAM lParam)

@@ -37,8 +37,7 @@ public:
     HBRUSH background(HDC context) override;
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR self);
+    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* self);
     LRESULT receive(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT character(wchar_t unit, LPARAM lParam);
     LRESULT inputMethodResult(WPARAM wParam, LPARAM lParam);

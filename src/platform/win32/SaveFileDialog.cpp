@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SaveFileDialog.h"
 
+#include "SystemLibrary.h"
 #include "Utf16.h"
+
+#include "platform/Error.h"
 
 #include <commdlg.h>
 
@@ -67,8 +70,25 @@ std::wstring filterTextOf(const std::vector<FileFilter>& filters)
     return text;
 }
 
+namespace {
+
+using GetSaveFileNameCall = BOOL(WINAPI*)(LPOPENFILENAMEW);
+
+// comdlg32.dll is loaded on the first save, not at start: with the shell's
+// libraries it brings, it would cost every start some 10 ms and 3 MB.
+GetSaveFileNameCall getSaveFileName()
+{
+    static const auto call = systemFunction<GetSaveFileNameCall>(L"comdlg32.dll", "GetSaveFileNameW");
+    if (call == nullptr)
+        throw Error("Cannot open the save dialog: comdlg32.dll is missing");
+    return call;
+}
+
+} // namespace
+
 std::optional<SaveChoice> showSaveFileDialog(const SaveRequest& request, HWND owner)
 {
+    const GetSaveFileNameCall openDialog = getSaveFileName();
     const std::wstring title = toUtf16(request.title);
     const std::wstring filters = filterTextOf(request.filters);
     const std::wstring directory = toUtf16(request.directory);
@@ -94,7 +114,7 @@ std::optional<SaveChoice> showSaveFileDialog(const SaveRequest& request, HWND ow
     dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST
                  | OFN_SHAREAWARE | OFN_NOTESTFILECREATE | OFN_EXTENSIONDIFFERENT
                  | (request.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
-    if (!GetSaveFileNameW(&dialog))
+    if (!openDialog(&dialog))
         return std::nullopt;
 
     SaveChoice choice;
