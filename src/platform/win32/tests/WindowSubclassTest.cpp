@@ -30,6 +30,7 @@ constexpr LRESULT destroyedResult = 200;
 enum class Action {
     Pass,               // on to the next procedure
     Keep,               // answers itself; the rest of the chain sees nothing
+    PassTwice,          // passes the message on, and then once more
     RemoveSelfThenPass, // takes itself out, then passes the message on
     PassThenRemoveSelf,
     RemoveOtherThenPass, // takes `other` out, then passes the message on
@@ -73,6 +74,9 @@ LRESULT handle(int index, HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return callNextProcedure(window, message, wParam, lParam);
     case Action::Keep:
         return keptResult;
+    case Action::PassTwice:
+        EXPECT_EQ(callNextProcedure(window, message, wParam, lParam), windowResult);
+        return callNextProcedure(window, message, wParam, lParam);
     case Action::RemoveSelfThenPass:
         removeSubclass(window, procedureAt(index));
         return callNextProcedure(window, message, wParam, lParam);
@@ -175,6 +179,12 @@ const SubclassCase cases[] = {
      keptResult,
      {"C", "B"},
      {"C", "B"}},
+    {"PassedOnTwiceReachesTheSameNextBothTimes",
+     {{0, {"A"}}, {1, {"B", Action::PassTwice}}, {2, {"C"}}},
+     {},
+     windowResult,
+     {"C", "B", "A", "window", "A", "window"},
+     {"C", "B", "A", "window", "A", "window"}},
     {"RemovedFromTheMiddleBetweenMessages",
      {{0, {"A"}}, {1, {"B"}}, {2, {"C"}}},
      {1},
