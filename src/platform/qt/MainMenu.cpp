@@ -3,7 +3,7 @@
 
 #include "Form.h"
 #include "FormImpl.h"
-#include "MenuItemImpl.h"
+#include "MenuImpl.h"
 #include "QtHandles.h"
 
 #include <QAction>
@@ -28,17 +28,6 @@ QtMenuItem& qtItemOf(const MenuItem& item)
     return static_cast<QtMenuItem&>(implOf(item));
 }
 
-} // namespace
-
-class MainMenu::Impl {
-public:
-    explicit Impl(Form& menuOwner) : owner(menuOwner) {}
-
-    Form& owner;
-};
-
-namespace {
-
 QKeySequence keySequence(ShortCut shortCut)
 {
     if (shortCut.isEmpty())
@@ -62,13 +51,6 @@ MenuItem::MenuItem(Form& owner)
 }
 
 QAction* actionOf(const MenuItem& item) { return qtItemOf(item).action; }
-
-MainMenu::MainMenu(Form& owner)
-    : d(std::make_unique<Impl>(owner))
-{
-}
-
-MainMenu::~MainMenu() = default;
 
 void MainMenu::define(const std::vector<Entry>& entries)
 {

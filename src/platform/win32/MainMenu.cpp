@@ -2,7 +2,7 @@
 #include "platform/MainMenu.h"
 
 #include "FormImpl.h"
-#include "MenuItemImpl.h"
+#include "MenuImpl.h"
 #include "Utf16.h"
 
 #include <string>
@@ -26,17 +26,6 @@ Win32MenuItem& win32ItemOf(const MenuItem& item)
 {
     return static_cast<Win32MenuItem&>(implOf(item));
 }
-
-} // namespace
-
-class MainMenu::Impl {
-public:
-    explicit Impl(Form& menuOwner) : owner(menuOwner) {}
-
-    Form& owner;
-};
-
-namespace {
 
 // "Ctrl+N" beside the caption, where the menu shows a shortcut.
 std::wstring menuText(const std::string& caption, ShortCut shortCut)
@@ -72,13 +61,6 @@ MenuItem::MenuItem(Form& owner)
     d = std::make_unique<Win32MenuItem>(command, dispatcherOf(owner));
     command.run = [this] { click(); };
 }
-
-MainMenu::MainMenu(Form& owner)
-    : d(std::make_unique<Impl>(owner))
-{
-}
-
-MainMenu::~MainMenu() = default;
 
 void MainMenu::define(const std::vector<Entry>& entries)
 {

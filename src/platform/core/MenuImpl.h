@@ -11,7 +11,8 @@ class Dispatcher;
 
 // A menu item's caption and shortcut as the menu was defined with, and the
 // dispatcher of its form, the same in every back end. A back end derives
-// from it for the item in its native menu, which runs click() when chosen.
+// from it for the item in its native menu, which runs click() when chosen;
+// MainMenu::define, which builds the native menu bar, is the back end's.
 class MenuItem::Impl {
 public:
     explicit Impl(Dispatcher& itemDispatcher) : dispatcher(itemDispatcher) {}
@@ -29,6 +30,14 @@ public:
     Dispatcher& dispatcher;
     std::string caption;
     ShortCut shortCut;
+};
+
+// The form whose window a menu bar is defined in.
+class MainMenu::Impl {
+public:
+    explicit Impl(Form& menuOwner) : owner(menuOwner) {}
+
+    Form& owner;
 };
 
 } // namespace platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MenuItemImpl.h"
+#include "MenuImpl.h"
 
 #include "Dispatcher.h"
 
@@ -23,5 +23,12 @@ void MenuItem::click()
 {
     d->dispatcher.dispatch(onClick);
 }
+
+MainMenu::MainMenu(Form& owner)
+    : d(std::make_unique<Impl>(owner))
+{
+}
+
+MainMenu::~MainMenu() = default;
 
 } // namespace platform
