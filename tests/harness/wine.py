@@ -45,8 +45,12 @@ PROBE_VARIABLE = "TASTORUN_WINE_PROBE"
 PROGRAM_TIME_LIMIT = int(os.environ.get("TASTORUN_WINE_TIME_LIMIT", "600"))
 
 WINE_ENVIRONMENT = {
-    # No prompt to install Mono or Gecko, no debug channels on the output.
-    "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    # No prompt to install Mono or Gecko, no debug channels on the output,
+    # and no menu entries, icons or file types of the prefix's programs
+    # (the installer's shortcut) written into the user's desktop under HOME.
+    # One group: the names share "d" (disabled); groups are split by ";",
+    # never by ",".
+    "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe=d",
     "WINEDEBUG": "-all",
 }
 

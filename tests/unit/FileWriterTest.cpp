@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file completely or not at all, and the targets it refuses.
+// What only POSIX systems have (permission bits and the umask, symbolic
+// links, names limited in bytes) is tested where they run; the rest on
+// Windows too.
 #include "FailingWrites.h"
 #include "RowName.h"
 #include "TemporaryFolder.h"
@@ -13,8 +16,10 @@
 #include <functional>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,12 +35,6 @@ std::string errorOf(const std::string& path, const std::string& bytes,
         return error.what();
     }
     return "no error";
-}
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 class FileWriter : public ::testing::Test {
@@ -59,6 +58,39 @@ TEST_F(FileWriter, CreatesANewFile)
     EXPECT_EQ(entries(), std::vector<std::string>{"new.txt"});
 }
 
+TEST_F(FileWriter, WritesMoreThanOnePartWhole)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * platform::writeChunk + 17; ++i)
+        bytes += std::to_string(i) + ' ';
+    writeFileSafely(dir / "big.txt", bytes);
+    EXPECT_EQ(contents(dir / "big.txt"), bytes);
+}
+
+TEST_F(FileWriter, AnotherHardLinkKeepsTheEarlierBytes)
+{
+    ASSERT_TRUE(put(dir / "report.txt", "earlier"));
+    fs::create_hard_link(dir.path() / "report.txt", dir.path() / "other.txt");
+    writeFileSafely(dir / "report.txt", "new");
+    EXPECT_EQ(contents(dir / "report.txt"), "new");
+    EXPECT_EQ(contents(dir / "other.txt"), "earlier");
+}
+
+TEST_F(FileWriter, ReplacesAnExistingFileWhole)
+{
+    ASSERT_TRUE(put(dir / "old.txt", "a much longer earlier report"));
+    writeFileSafely(dir / "old.txt", "short");
+    EXPECT_EQ(contents(dir / "old.txt"), "short");
+    EXPECT_EQ(entries(), std::vector<std::string>{"old.txt"});
+}
+
+#ifndef _WIN32
+mode_t modeOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 // As any program's new file: everything the umask lets through, not the
 // owner-only mode of a temporary file.
 TEST_F(FileWriter, ANewFileGetsTheModeTheUmaskAllows)
@@ -69,14 +101,12 @@ TEST_F(FileWriter, ANewFileGetsTheModeTheUmaskAllows)
     EXPECT_EQ(modeOf(dir / "new.txt"), 0640U);
 }
 
-TEST_F(FileWriter, ReplacesAnExistingFileWholeAndKeepsItsMode)
+TEST_F(FileWriter, ReplacingKeepsTheEarlierFilesMode)
 {
-    ASSERT_TRUE(put(dir / "old.txt", "a much longer earlier report"));
+    ASSERT_TRUE(put(dir / "old.txt", "earlier"));
     ASSERT_EQ(chmod((dir / "old.txt").c_str(), 0640), 0);
-    writeFileSafely(dir / "old.txt", "short");
-    EXPECT_EQ(contents(dir / "old.txt"), "short");
+    writeFileSafely(dir / "old.txt", "new");
     EXPECT_EQ(modeOf(dir / "old.txt"), 0640U);
-    EXPECT_EQ(entries(), std::vector<std::string>{"old.txt"});
 }
 
 // The set-user-ID bit would hand the new file the rights of whoever runs it.
@@ -86,15 +116,6 @@ TEST_F(FileWriter, ReplacingTakesThePermissionBitsOnly)
     ASSERT_EQ(chmod((dir / "old.txt").c_str(), 04755), 0);
     writeFileSafely(dir / "old.txt", "new");
     EXPECT_EQ(modeOf(dir / "old.txt"), 0755U);
-}
-
-TEST_F(FileWriter, WritesMoreThanOnePartWhole)
-{
-    std::string bytes;
-    for (int i = 0; bytes.size() < 3 * platform::writeChunk + 17; ++i)
-        bytes += std::to_string(i) + ' ';
-    writeFileSafely(dir / "big.txt", bytes);
-    EXPECT_EQ(contents(dir / "big.txt"), bytes);
 }
 
 TEST_F(FileWriter, ASymbolicLinkStaysAndTheFileBehindItIsReplaced)
@@ -107,15 +128,7 @@ TEST_F(FileWriter, ASymbolicLinkStaysAndTheFileBehindItIsReplaced)
     EXPECT_EQ(contents(dir / "real/report.txt"), "new");
     EXPECT_EQ(entries(), (std::vector<std::string>{"link.txt", "real"}));
 }
-
-TEST_F(FileWriter, AnotherHardLinkKeepsTheEarlierBytes)
-{
-    ASSERT_TRUE(put(dir / "report.txt", "earlier"));
-    fs::create_hard_link(dir.path() / "report.txt", dir.path() / "other.txt");
-    writeFileSafely(dir / "report.txt", "new");
-    EXPECT_EQ(contents(dir / "report.txt"), "new");
-    EXPECT_EQ(contents(dir / "other.txt"), "earlier");
-}
+#endif
 
 // A failure at any step leaves the earlier file and nothing else, also at
 // the last one, after the rename, where the earlier file is put back.
@@ -202,9 +215,16 @@ TEST_P(BadTarget, CannotBeCreatedAndNothingChanges)
 
 std::string folderOf(const fs::path& f) { return f.string(); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, BadTarget,
-    ::testing::Values(
+// Read-only is a permission bit here and an attribute on Windows; both
+// refuse the file, also to root or an administrator.
+void makeReadOnly(const fs::path& file)
+{
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+}
+
+std::vector<BadTargetCase> badTargets()
+{
+    std::vector<BadTargetCase> rows{
         BadTargetCase{"MissingFolder", [](const fs::path& f) { return folderOf(f) + "/no-such-folder/report.txt"; }},
         BadTargetCase{"MissingFolderGivenRelative", [](const fs::path&) { return std::string("missing/r.txt"); }},
         BadTargetCase{"GivenWithDotDot", [](const fs::path&) { return std::string("missing/../missing/r.txt"); }},
@@ -221,9 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Also as root, whom the kernel would let write.
         BadTargetCase{"FileWithoutWritePermission",
                       [](const fs::path& f) {
-                          chmod((f / "earlier.txt").c_str(), 0440);
+                          makeReadOnly(f / "earlier.txt");
                           return folderOf(f) + "/earlier.txt";
                       }},
+        BadTargetCase{"NameTooLong", [](const fs::path& f) { return folderOf(f) + "/" + std::string(252, 'n') + ".txt"; }},
+    };
+#ifndef _WIN32
+    const BadTargetCase posixOnly[]{
         BadTargetCase{"LinkToAFileWithoutWritePermission",
                       [](const fs::path& f) {
                           chmod((f / "earlier.txt").c_str(), 0400);
@@ -242,14 +266,21 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::create_symlink("a.txt", f / "b.txt");
                           return folderOf(f) + "/a.txt";
                       }},
-        BadTargetCase{"NameTooLong", [](const fs::path& f) { return folderOf(f) + "/" + std::string(252, 'n') + ".txt"; }},
+        // 256 bytes, though 130 characters: too long where names are
+        // limited in bytes, as Linux's file systems limit them.
         BadTargetCase{"CyrillicNameTooLong",
                       [](const fs::path& f) {
                           std::string name;
                           for (int i = 0; i < 126; ++i)
                               name += "ж";
                           return folderOf(f) + "/" + name + ".txt";
-                      }}),
-    RowName());
+                      }},
+    };
+    rows.insert(rows.end(), std::begin(posixOnly), std::end(posixOnly));
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, BadTarget, ::testing::ValuesIn(badTargets()), RowName());
 
 } // namespace

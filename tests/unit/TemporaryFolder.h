@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -17,9 +18,26 @@ class TemporaryFolder {
 public:
     TemporaryFolder()
     {
+#ifdef _WIN32
+        // Windows has no mkdtemp: a random name that nobody has taken, which
+        // create_directory makes only where nothing has it yet.
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::uniform_int_distribution<unsigned> letter('a', 'z');
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            std::string name = "tastorun-unit-";
+            for (int i = 0; i < 8; ++i)
+                name += static_cast<char>(letter(random));
+            const fs::path candidate = fs::temp_directory_path() / name;
+            std::error_code error;
+            if (fs::create_directory(candidate, error))
+                path_ = candidate;
+        }
+#else
         std::string name = (fs::temp_directory_path() / "tastorun-unit-XXXXXX").string();
         if (mkdtemp(name.data()) != nullptr)
             path_ = name;
+#endif
     }
     ~TemporaryFolder()
     {

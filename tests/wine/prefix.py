@@ -5,19 +5,14 @@
 Usage, with tests/ on PYTHONPATH:
   prefix.py make FOLDER             makes a prefix in FOLDER
   prefix.py remove FOLDER           ends its wineserver and removes it
-  prefix.py run FOLDER COMMAND...   makes one, runs COMMAND with it and a
-                                    virtual X server, removes it; exits
-                                    with COMMAND's status
 Making one takes 10-30 s and about 1.3 GB, so ctest makes it once (a
 fixture's set-up test) and removes it at the end (its clean-up test).
 wineboot runs on a virtual X server of its own, since a Wine program
-without one hangs; so do the programs of "run" (tests cross-built with
-Wine as their emulator).
+without one hangs.
 """
 
 import os
 import shutil
-import subprocess
 import sys
 
 from harness import session as sessions
@@ -51,20 +46,7 @@ def remove(folder):
         shutil.rmtree(folder)
 
 
-def run(folder, command):
-    make(folder)
-    try:
-        with sessions.create("x11-bare"):
-            status = subprocess.run(command).returncode
-            WineSession.end_wineserver()
-    finally:
-        remove(folder)
-    return status
-
-
 if __name__ == "__main__":
-    if len(sys.argv) >= 4 and sys.argv[1] == "run":
-        sys.exit(run(sys.argv[2], sys.argv[3:]))
     if len(sys.argv) != 3 or sys.argv[1] not in ("make", "remove"):
         sys.exit(__doc__)
     {"make": make, "remove": remove}[sys.argv[1]](sys.argv[2])
