@@ -6,7 +6,7 @@
 #include "Report.h"
 #include "Tastorun.h"
 
-#include "platform/Application.h"
+#include "Dispatcher.h"
 #include "FileWriter.h"
 #include "Windows1251.h"
 #include "Windows1251Encoding.h"
@@ -28,7 +28,7 @@ std::optional<QByteArray> saveOnce(TForm1& form)
     if (bench::dialogs().reportPath().empty())
         return std::nullopt;
     const int errorsBefore = bench::dialogs().errorBoxes();
-    platform::Application::instance().dispatch([&form] { form.SaveAs1Click(); });
+    platform::errorBoxDispatcher().dispatch([&form] { form.SaveAs1Click(); });
     if (bench::dialogs().errorBoxes() != errorsBefore)
         return std::nullopt;
     QFile file(QString::fromStdString(bench::dialogs().reportPath()));
@@ -49,7 +49,7 @@ void saveReport(benchmark::State& state)
     }
     const int errorsBefore = bench::dialogs().errorBoxes();
     for (auto _ : state)
-        platform::Application::instance().dispatch([&form] { form.SaveAs1Click(); });
+        platform::errorBoxDispatcher().dispatch([&form] { form.SaveAs1Click(); });
     if (bench::dialogs().errorBoxes() != errorsBefore)
         state.SkipWithError(("saving failed: " + bench::dialogs().lastError()).c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * first->size());

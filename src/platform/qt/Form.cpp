@@ -2,7 +2,6 @@
 #include "Form.h"
 
 #include "Control.h"
-#include "Dispatcher.h"
 #include "FormImpl.h"
 #include "QtHandles.h"
 
@@ -39,10 +38,9 @@ private:
 };
 
 Form::Impl::Impl(Form& owner)
-    : form(owner)
+    : FormCore(owner)
     , windowObject(std::make_unique<FormWindow>(*this))
     , client(new QWidget(windowObject.get()))
-    , dispatcher(&errorBoxDispatcher())
 {
     windowObject->setCentralWidget(client);
     windowObject->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -60,14 +58,6 @@ int Form::Impl::menuBarHeight() const
     const QMenuBar* bar = windowObject->menuBar();
     const int wrapped = bar->heightForWidth(windowObject->width());
     return wrapped > 0 ? wrapped : bar->sizeHint().height();
-}
-
-void Form::Impl::windowActivated()
-{
-    if (activated)
-        return;
-    activated = true;
-    dispatcher->dispatch(form.onActivate);
 }
 
 Form::Form()

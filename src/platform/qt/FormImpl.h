@@ -3,6 +3,8 @@
 
 #include "platform/Form.h"
 
+#include "FormCore.h"
+
 #include <memory>
 
 class QMainWindow;
@@ -13,10 +15,9 @@ namespace platform {
 class Dispatcher;
 class FormWindow;
 
-// A form in the Qt back end: its window, the client area below the menu
-// bar where the components sit, and the dispatcher that runs the handlers
-// of the form and of its parts.
-class Form::Impl {
+// A form in the Qt back end: its window and the client area below the menu
+// bar where the components sit.
+class Form::Impl : public FormCore {
 public:
     explicit Impl(Form& form);
     ~Impl();
@@ -25,14 +26,9 @@ public:
 
     QMainWindow* window() const;
     int menuBarHeight() const;
-    // Raises onActivate the first time the window becomes active.
-    void windowActivated();
 
-    Form& form;
     std::unique_ptr<FormWindow> windowObject;
     QWidget* client;
-    Dispatcher* dispatcher;
-    bool activated = false;
 };
 
 // The dispatcher a form's parts call their handlers through.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainMenu.h"
 
-#include "Dispatcher.h"
 #include "Form.h"
 #include "FormImpl.h"
+#include "MenuImpl.h"
 #include "QtHandles.h"
 
 #include <QAction>
@@ -13,25 +13,20 @@
 
 namespace platform {
 
-// A menu item's action, its shortcut as given, and the dispatcher of its
-// form.
-class MenuItem::Impl {
+namespace {
+
+// A menu item as a Qt action.
+class QtMenuItem final : public MenuItem::Impl {
 public:
-    Impl(QAction* itemAction, Dispatcher& itemDispatcher) : action(itemAction), dispatcher(itemDispatcher) {}
+    QtMenuItem(QAction* itemAction, Dispatcher& itemDispatcher) : Impl(itemDispatcher), action(itemAction) {}
 
     QAction* const action; // the form's window owns it
-    Dispatcher& dispatcher;
-    ShortCut shortCut;
 };
 
-class MainMenu::Impl {
-public:
-    explicit Impl(Form& menuOwner) : owner(menuOwner) {}
-
-    Form& owner;
-};
-
-namespace {
+QtMenuItem& qtItemOf(const MenuItem& item)
+{
+    return static_cast<QtMenuItem&>(implOf(item));
+}
 
 QKeySequence keySequence(ShortCut shortCut)
 {
@@ -46,42 +41,16 @@ QKeySequence keySequence(ShortCut shortCut)
 } // namespace
 
 MenuItem::MenuItem(Form& owner)
-    : d(std::make_unique<Impl>(new QAction(windowOf(owner)), dispatcherOf(owner)))
 {
+    auto* action = new QAction(windowOf(owner));
+    d = std::make_unique<QtMenuItem>(action, dispatcherOf(owner));
     // Queued, so the command runs once the menu bar has left keyboard mode:
     // a dialog it opens would otherwise hand the focus back to the bar when
     // it closes, out of reach of Tab.
-    QObject::connect(
-        d->action, &QAction::triggered, d->action,
-        [this] { d->dispatcher.dispatch(onClick); }, Qt::QueuedConnection);
+    QObject::connect(action, &QAction::triggered, action, [this] { click(); }, Qt::QueuedConnection);
 }
 
-MenuItem::~MenuItem() = default;
-
-MenuItem::Impl& implOf(const MenuItem& item) { return *item.d; }
-QAction* actionOf(const MenuItem& item) { return implOf(item).action; }
-
-std::string MenuItem::caption() const
-{
-    return d->action->text().toStdString();
-}
-
-ShortCut MenuItem::shortCut() const
-{
-    return d->shortCut;
-}
-
-void MenuItem::click()
-{
-    d->dispatcher.dispatch(onClick);
-}
-
-MainMenu::MainMenu(Form& owner)
-    : d(std::make_unique<Impl>(owner))
-{
-}
-
-MainMenu::~MainMenu() = default;
+QAction* actionOf(const MenuItem& item) { return qtItemOf(item).action; }
 
 void MainMenu::define(const std::vector<Entry>& entries)
 {
@@ -90,10 +59,10 @@ void MainMenu::define(const std::vector<Entry>& entries)
     const int height = owner.height();
     QMenuBar* bar = windowOf(owner)->menuBar();
     const auto place = [](const Entry& entry) {
-        MenuItem::Impl& item = implOf(*entry.item);
+        QtMenuItem& item = qtItemOf(*entry.item);
+        item.define(entry);
         item.action->setText(QString::fromStdString(entry.caption));
         item.action->setShortcut(keySequence(entry.shortCut));
-        item.shortCut = entry.shortCut;
         return item.action;
     };
     for (const Entry& entry : entries) {

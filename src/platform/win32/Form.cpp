@@ -4,7 +4,6 @@
 #include "platform/Control.h"
 
 #include "ControlImpl.h"
-#include "Dispatcher.h"
 #include "FormImpl.h"
 #include "WindowText.h"
 
@@ -13,15 +12,9 @@
 namespace platform {
 
 Form::Impl::Impl(Form& owner)
-    : form(owner)
-    , dispatcher(&errorBoxDispatcher())
+    : FormCore(owner)
 {
-    window.onFirstActivation = [this] {
-        if (activated)
-            return;
-        activated = true;
-        dispatcher->dispatch(form.onActivate);
-    };
+    window.onFirstActivation = [this] { windowActivated(); };
 }
 
 Form::Form()

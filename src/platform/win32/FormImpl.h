@@ -3,22 +3,19 @@
 
 #include "platform/Form.h"
 
+#include "FormCore.h"
 #include "FormWindow.h"
 
 namespace platform {
 
 class Dispatcher;
 
-// A form in the Win32 back end: its native window and the dispatcher that
-// runs the handlers of the form and of its parts.
-class Form::Impl {
+// A form in the Win32 back end: its native window.
+class Form::Impl : public FormCore {
 public:
     explicit Impl(Form& form);
 
-    Form& form;
     FormWindow window;
-    Dispatcher* dispatcher;
-    bool activated = false;
 };
 
 inline FormWindow& nativeOf(const Form& form)

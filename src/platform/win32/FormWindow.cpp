@@ -126,7 +126,7 @@ Control::Impl* FormWindow::childOf(HWND handle) const
 FormWindow::Command& FormWindow::addCommand(std::function<void()> run)
 {
     const auto id = static_cast<WORD>(firstCommand + commands_.size());
-    return commands_.emplace_back(Command{id, {}, std::move(run)});
+    return commands_.emplace_back(Command{id, std::move(run)});
 }
 
 void FormWindow::setMenu(HMENU menu, std::vector<ACCEL> shortcuts)

@@ -45,7 +45,6 @@ public:
     // A command of the menu, run by choosing it or by its shortcut.
     struct Command {
         WORD id;
-        std::string caption;
         std::function<void()> run;
     };
     Command& addCommand(std::function<void()> run);

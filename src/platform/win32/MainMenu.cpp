@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/MainMenu.h"
 
-#include "Dispatcher.h"
 #include "FormImpl.h"
+#include "MenuImpl.h"
 #include "Utf16.h"
 
 #include <string>
@@ -10,31 +10,22 @@
 
 namespace platform {
 
-// A menu item's command in its form's window, its shortcut as given, and
-// the dispatcher of its form.
-class MenuItem::Impl {
+namespace {
+
+// A menu item as a command of its form's window.
+class Win32MenuItem final : public MenuItem::Impl {
 public:
-    Impl(FormWindow::Command& itemCommand, Dispatcher& itemDispatcher)
-        : command(itemCommand), dispatcher(itemDispatcher) {}
-    ~Impl() { command.run = nullptr; }
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
+    Win32MenuItem(FormWindow::Command& itemCommand, Dispatcher& itemDispatcher)
+        : Impl(itemDispatcher), command(itemCommand) {}
+    ~Win32MenuItem() override { command.run = nullptr; }
 
     FormWindow::Command& command; // the form's window keeps it
-    Dispatcher& dispatcher;
-    ShortCut shortCut;
 };
 
-class MainMenu::Impl {
-public:
-    explicit Impl(Form& menuOwner) : owner(menuOwner) {}
-
-    Form& owner;
-};
-
-MenuItem::Impl& implOf(const MenuItem& item) { return *item.d; }
-
-namespace {
+Win32MenuItem& win32ItemOf(const MenuItem& item)
+{
+    return static_cast<Win32MenuItem&>(implOf(item));
+}
 
 // "Ctrl+N" beside the caption, where the menu shows a shortcut.
 std::wstring menuText(const std::string& caption, ShortCut shortCut)
@@ -67,42 +58,17 @@ ACCEL acceleratorOf(ShortCut shortCut, WORD command)
 MenuItem::MenuItem(Form& owner)
 {
     FormWindow::Command& command = nativeOf(owner).addCommand({});
-    d = std::make_unique<Impl>(command, dispatcherOf(owner));
-    command.run = [this] { d->dispatcher.dispatch(onClick); };
+    d = std::make_unique<Win32MenuItem>(command, dispatcherOf(owner));
+    command.run = [this] { click(); };
 }
-
-MenuItem::~MenuItem() = default;
-
-std::string MenuItem::caption() const
-{
-    return d->command.caption;
-}
-
-ShortCut MenuItem::shortCut() const
-{
-    return d->shortCut;
-}
-
-void MenuItem::click()
-{
-    d->dispatcher.dispatch(onClick);
-}
-
-MainMenu::MainMenu(Form& owner)
-    : d(std::make_unique<Impl>(owner))
-{
-}
-
-MainMenu::~MainMenu() = default;
 
 void MainMenu::define(const std::vector<Entry>& entries)
 {
     const HMENU bar = CreateMenu();
     std::vector<ACCEL> shortcuts;
     const auto place = [&shortcuts](const Entry& entry) {
-        MenuItem::Impl& item = implOf(*entry.item);
-        item.command.caption = entry.caption;
-        item.shortCut = entry.shortCut;
+        Win32MenuItem& item = win32ItemOf(*entry.item);
+        item.define(entry);
         if (!entry.shortCut.isEmpty())
             shortcuts.push_back(acceleratorOf(entry.shortCut, item.command.id));
         return menuText(entry.caption, entry.shortCut);
@@ -111,12 +77,12 @@ void MainMenu::define(const std::vector<Entry>& entries)
         const std::wstring text = place(entry);
         if (entry.children.empty()) {
             // A command on the menu bar itself.
-            AppendMenuW(bar, MF_STRING, implOf(*entry.item).command.id, text.c_str());
+            AppendMenuW(bar, MF_STRING, win32ItemOf(*entry.item).command.id, text.c_str());
             continue;
         }
         const HMENU dropDown = CreatePopupMenu();
         for (const Entry& child : entry.children)
-            AppendMenuW(dropDown, MF_STRING, implOf(*child.item).command.id, place(child).c_str());
+            AppendMenuW(dropDown, MF_STRING, win32ItemOf(*child.item).command.id, place(child).c_str());
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), text.c_str());
     }
     // The menu bar takes its room from the window: the client area stays.

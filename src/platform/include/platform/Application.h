@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,11 +44,6 @@ public:
     // the main window is closed. Returns the process exit code.
     int run();
     void terminate();
-
-    // Calls an event handler. An error that leaves it is shown in the error
-    // box; while one box is open, further errors are dropped so boxes can't
-    // pile up.
-    void dispatch(const std::function<void()>& handler) noexcept;
 
 private:
     friend Impl& implOf(const Application& application);

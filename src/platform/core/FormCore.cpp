@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FormCore.h"
+
+#include "Dispatcher.h"
+#include "Form.h"
+
+namespace platform {
+
+FormCore::FormCore(Form& owner)
+    : form(owner)
+    , dispatcher(&errorBoxDispatcher())
+{
+}
+
+void FormCore::windowActivated()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    dispatcher->dispatch(form.onActivate);
+}
+
+} // namespace platform
