@@ -29,6 +29,7 @@
 #include "Dispatcher.h"
 #include "EditorWidget.h"
 #include "FileWriter.h"
+#include "FormImpl.h"
 #include "TestSwitches.h"
 #include "Utf16.h"
 #include "platform/Application.h"
@@ -377,7 +378,7 @@ struct Bench {
     bool saveOnce()
     {
         const int before = dialogs.errorBoxes;
-        platform::Application::instance().dispatch([this] { form.SaveAs1Click(); });
+        platform::dispatcherOf(form).dispatch([this] { form.SaveAs1Click(); });
         return dialogs.errorBoxes == before;
     }
 
