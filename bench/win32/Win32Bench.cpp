@@ -377,7 +377,7 @@ struct Bench {
     bool saveOnce()
     {
         const int before = dialogs.errorBoxes;
-        platform::Application::instance().dispatch([this] { form.SaveAs1Click(); });
+        platform::errorBoxDispatcher().dispatch([this] { form.SaveAs1Click(); });
         return dialogs.errorBoxes == before;
     }
 
