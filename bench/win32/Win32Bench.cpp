@@ -29,7 +29,6 @@
 #include "Dispatcher.h"
 #include "EditorWidget.h"
 #include "FileWriter.h"
-#include "FormImpl.h"
 #include "TestSwitches.h"
 #include "Utf16.h"
 #include "platform/Application.h"
@@ -378,7 +377,7 @@ struct Bench {
     bool saveOnce()
     {
         const int before = dialogs.errorBoxes;
-        platform::dispatcherOf(form).dispatch([this] { form.SaveAs1Click(); });
+        platform::errorBoxDispatcher().dispatch([this] { form.SaveAs1Click(); });
         return dialogs.errorBoxes == before;
     }
 
