@@ -14,6 +14,21 @@
 
 namespace {
 
+// A message-only window: no display, no desktop, no window manager. The
+// first programs that run in a Wine prefix just made may find no window
+// station for a moment while Wine brings it up, and CreateWindowExW then
+// fails without an error code; it is asked again for a few seconds.
+HWND createMessageWindow(const wchar_t* className)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (const HWND window = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                                nullptr, GetModuleHandleW(nullptr), nullptr))
+            return window;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
 using platform::win32::addSubclass;
 using platform::win32::callNextProcedure;
 using platform::win32::removeSubclass;
@@ -294,9 +309,7 @@ protected:
     void SetUp() override
     {
         record = &seen;
-        // A message-only window: no display, no desktop, no window manager.
-        testWindow = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
+        testWindow = createMessageWindow(className);
         ASSERT_NE(testWindow, nullptr) << GetLastError();
     }
     void TearDown() override
@@ -365,10 +378,7 @@ TEST(WindowSubclassWindows, ChainsAreKeptApartPerWindow)
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TastorunWindowSubclassPair";
     ASSERT_NE(RegisterClassExW(&windowClass), 0) << GetLastError();
-    const auto make = [] {
-        return CreateWindowExW(0, L"TastorunWindowSubclassPair", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    };
+    const auto make = [] { return createMessageWindow(L"TastorunWindowSubclassPair"); };
     const HWND first = make();
     const HWND second = make();
     ASSERT_NE(first, nullptr);
