@@ -104,12 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         Utf16Case{"C1ControlOfByte98", u"\u0098", true, "\x98"}),
     RowName());
 
-// Long runs of ASCII and Cyrillic letters are converted sixteen at a time:
-// whatever other character comes anywhere in such a run, and wherever the
-// run ends, the bytes are those each character gives on its own.
+// Long runs of ASCII and Cyrillic letters are converted a vector at a time
+// (thirty-two characters where the processor has AVX2, sixteen after them
+// and elsewhere): whatever other character comes anywhere in such a run,
+// and wherever the run ends, the bytes are those each character gives on
+// its own.
 TEST(Windows1251FromUtf16Runs, GiveTheBytesOfTheirCharactersOneByOne)
 {
-    const std::u16string letters = u"Съешь же этих мягких булок, да выпей чаю. The quick fox";
+    const std::u16string pangram = u"Съешь же этих мягких булок, да выпей чаю. The quick fox";
+    const std::u16string letters = pangram + u' ' + pangram;
     const std::u16string others[] = {
         u"ё", u"\u2029", u"\u2028", u"?", u"中", u"\U0001F600", std::u16string(1, char16_t(0xD83D)),
         std::u16string(1, char16_t(0xDE00)), u"\u0098", u"\u007F", u"\u0080", u"\u040F", u"\u0450",
@@ -127,7 +130,7 @@ TEST(Windows1251FromUtf16Runs, GiveTheBytesOfTheirCharactersOneByOne)
     };
     for (const bool breaksAsCrLf : {false, true}) {
         for (const std::u16string& other : others) {
-            for (std::size_t at = 0; at <= 40; ++at) {
+            for (std::size_t at = 0; at <= letters.size(); ++at) {
                 const std::u16string text = letters.substr(0, at) + other + letters.substr(at);
                 std::string bytes;
                 platform::appendWindows1251(bytes, text, breaksAsCrLf);

@@ -11,6 +11,16 @@
 #  include <emmintrin.h>
 #endif
 
+// AVX2 is chosen at run time where GCC or Clang build for 64-bit x86. Not
+// for Windows: there GCC keeps the stack 16-byte aligned and may spill a
+// 32-byte register with an aligned move.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#  define TASTORUN_HAVE_AVX2 1
+#  include <immintrin.h>
+#else
+#  define TASTORUN_HAVE_AVX2 0
+#endif
+
 namespace platform {
 
 namespace {
@@ -130,18 +140,18 @@ const char16_t* encodeOne(const char16_t* c, const char16_t* end, char*& out, bo
     return c + 1;
 }
 
-} // namespace
-
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 
 // Most typed text is ASCII and the basic Cyrillic letters (А to я), whose
-// bytes follow from the characters by arithmetic: sixteen of them at a
-// time are checked and converted with vector instructions, and only the
-// others go through the table, one by one.
-char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
+// bytes follow from the characters by arithmetic: a run of them is checked
+// and converted with vector instructions, sixteen or thirty-two at a time,
+// and only the others go through the table, one by one. Each runs function
+// stops where fewer characters than its width are left and returns there.
+// Out has room for a byte a character still to come, a vector's width at
+// least: what follows the first other character is written again.
+
+const char16_t* encodeRunsOf16(const char16_t* c, const char16_t* end, char*& out, bool breaksAsCrLf)
 {
-    const char16_t* c = text.data();
-    const char16_t* const end = c + text.size();
     const __m128i lastAscii = _mm_set1_epi16(0x7F);
     const __m128i firstCyrillic = _mm_set1_epi16(0x0410);
     const __m128i cyrillicSpan = _mm_set1_epi16(0x3F);
@@ -163,8 +173,6 @@ char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
         const __m128i direct = _mm_packs_epi16(_mm_or_si128(asciiLow, cyrillicLow),
                                                _mm_or_si128(asciiHigh, cyrillicHigh));
         const auto others = static_cast<unsigned>(~_mm_movemask_epi8(direct)) & 0xFFFFU;
-        // Out has room for a byte a character still to come, sixteen at
-        // least: what follows the first other character is written again.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
         if (others == 0) {
             c += 16;
@@ -176,12 +184,83 @@ char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
         out += first;
         c = encodeOne(c, end, out, breaksAsCrLf);
     }
+    return c;
+}
+
+#  if TASTORUN_HAVE_AVX2
+// The same thirty-two at a time, on processors that have AVX2 (nearly all
+// since 2013): the save's encoding takes half the time. The packs work
+// within each 128-bit half, so their quarters are put back in order.
+__attribute__((target("avx2")))
+const char16_t* encodeRunsOf32(const char16_t* c, const char16_t* end, char*& out, bool breaksAsCrLf)
+{
+    const __m256i lastAscii = _mm256_set1_epi16(0x7F);
+    const __m256i firstCyrillic = _mm256_set1_epi16(0x0410);
+    const __m256i cyrillicSpan = _mm256_set1_epi16(0x3F);
+    const __m256i cyrillicOffset = _mm256_set1_epi16(0x0350);
+    const __m256i zero = _mm256_setzero_si256();
+    constexpr int inOrder = 0xD8; // quarters 0, 2, 1, 3
+    while (end - c >= 32) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 16));
+        const __m256i asciiLow = _mm256_cmpeq_epi16(_mm256_subs_epu16(low, lastAscii), zero);
+        const __m256i asciiHigh = _mm256_cmpeq_epi16(_mm256_subs_epu16(high, lastAscii), zero);
+        const __m256i cyrillicLow = _mm256_cmpeq_epi16(
+            _mm256_subs_epu16(_mm256_sub_epi16(low, firstCyrillic), cyrillicSpan), zero);
+        const __m256i cyrillicHigh = _mm256_cmpeq_epi16(
+            _mm256_subs_epu16(_mm256_sub_epi16(high, firstCyrillic), cyrillicSpan), zero);
+        const __m256i bytes = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(_mm256_sub_epi16(low, _mm256_and_si256(cyrillicLow, cyrillicOffset)),
+                                _mm256_sub_epi16(high, _mm256_and_si256(cyrillicHigh, cyrillicOffset))),
+            inOrder);
+        const __m256i direct = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(_mm256_or_si256(asciiLow, cyrillicLow),
+                               _mm256_or_si256(asciiHigh, cyrillicHigh)),
+            inOrder);
+        const auto others = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(direct));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+        if (others == 0) {
+            c += 32;
+            out += 32;
+            continue;
+        }
+        const auto first = std::countr_zero(others);
+        c += first;
+        out += first;
+        c = encodeOne(c, end, out, breaksAsCrLf);
+    }
+    return c;
+}
+
+bool hasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#  endif
+
+} // namespace
+
+char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
+{
+    const char16_t* c = text.data();
+    const char16_t* const end = c + text.size();
+#  if TASTORUN_HAVE_AVX2
+    if (hasAvx2())
+        c = encodeRunsOf32(c, end, out, breaksAsCrLf);
+#  endif
+    c = encodeRunsOf16(c, end, out, breaksAsCrLf);
     while (c != end)
         c = encodeOne(c, end, out, breaksAsCrLf);
     return out;
 }
 
 #else
+
+} // namespace
 
 char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
 {
