@@ -150,6 +150,21 @@ const char16_t* encodeOne(const char16_t* c, const char16_t* end, char*& out, bo
 // Out has room for a byte a character still to come, a vector's width at
 // least: what follows the first other character is written again.
 
+// After a vector of width characters was stored: past all of them where
+// none was another character (a bit of others set), else past the first
+// other one, which the table converts.
+inline const char16_t* pastConverted(const char16_t* c, const char16_t* end, char*& out,
+                                     std::uint32_t others, int width, bool breaksAsCrLf)
+{
+    if (others == 0) {
+        out += width;
+        return c + width;
+    }
+    const int first = std::countr_zero(others);
+    out += first;
+    return encodeOne(c + first, end, out, breaksAsCrLf);
+}
+
 const char16_t* encodeRunsOf16(const char16_t* c, const char16_t* end, char*& out, bool breaksAsCrLf)
 {
     const __m128i lastAscii = _mm_set1_epi16(0x7F);
@@ -172,17 +187,9 @@ const char16_t* encodeRunsOf16(const char16_t* c, const char16_t* end, char*& ou
             _mm_sub_epi16(high, _mm_and_si128(cyrillicHigh, cyrillicOffset)));
         const __m128i direct = _mm_packs_epi16(_mm_or_si128(asciiLow, cyrillicLow),
                                                _mm_or_si128(asciiHigh, cyrillicHigh));
-        const auto others = static_cast<unsigned>(~_mm_movemask_epi8(direct)) & 0xFFFFU;
+        const auto others = static_cast<std::uint32_t>(~_mm_movemask_epi8(direct)) & 0xFFFFU;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-        if (others == 0) {
-            c += 16;
-            out += 16;
-            continue;
-        }
-        const auto first = std::countr_zero(others);
-        c += first;
-        out += first;
-        c = encodeOne(c, end, out, breaksAsCrLf);
+        c = pastConverted(c, end, out, others, 16, breaksAsCrLf);
     }
     return c;
 }
@@ -219,15 +226,7 @@ const char16_t* encodeRunsOf32(const char16_t* c, const char16_t* end, char*& ou
             inOrder);
         const auto others = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(direct));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
-        if (others == 0) {
-            c += 32;
-            out += 32;
-            continue;
-        }
-        const auto first = std::countr_zero(others);
-        c += first;
-        out += first;
-        c = encodeOne(c, end, out, breaksAsCrLf);
+        c = pastConverted(c, end, out, others, 32, breaksAsCrLf);
     }
     return c;
 }
