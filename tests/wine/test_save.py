@@ -12,8 +12,8 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 import os
 import time
 
-from harness import (DEFAULT_NAME, check, check_equal, click, expected_bytes, key, main,
-                     type_text, wait_for_file, wait_until)
+from harness import (DEFAULT_NAME, check, check_equal, check_folder_holds, click, expected_bytes,
+                     key, main, type_text, wait_for_file, wait_until)
 from harness.wine import probe
 from windows_program import MENU_OPTIONS, Figures, dialog, start_typing, texts
 
@@ -77,8 +77,8 @@ def replace_question(answers):
         check_equal(file_bytes(path), expected_bytes(DEFAULT_NAME, [TEXT], shown["count"],
                                                      shown["seconds"], shown["rate"]),
                     "the report that replaced the earlier one")
-        check_equal(sorted(os.listdir(context.work)), ["report.txt"],
-                    "files in the folder (no temporary file left)")
+        check_folder_holds(context.work, ["report.txt"],
+                           "files in the folder (no temporary file left)")
     return case
 
 
