@@ -103,18 +103,35 @@ void PrintTo(const ProtocolCase& row, std::ostream* out) { *out << row.name; }
 
 class EachProtocol : public WaylandClipboardTest, public ::testing::WithParamInterface<ProtocolCase> {};
 
-TEST_P(EachProtocol, EveryTickEmptiesEverySeat)
+// The tick empties each seat's clipboard that still holds a copy (here two
+// the clearing at once left to it) and asks nothing of the empty ones.
+TEST_P(EachProtocol, ATickEmptiesEverySeatThatHoldsSomething)
 {
-    FakeCompositor& compositor = start({GetParam().wlr, GetParam().ext, 2});
-    auto clipboard = connect();
-    ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 2; }));
+    FakeCompositor& compositor = start({GetParam().wlr, GetParam().ext, 3});
+    auto clipboard = connect(60s);
+    ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 3; }));
     EXPECT_EQ(compositor.boundManager(), GetParam().bound);
     EXPECT_EQ(clipboard->mode(), Mode::DataControl);
+    compositor.copyFromElsewhere(0);
+    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
 
-    for (int tick = 0; tick < 3; ++tick)
+    compositor.copyFromElsewhere(0);
+    compositor.copyFromElsewhere(1);
+    pumpFor(100);
+    ASSERT_TRUE(compositor.holdsSelection(0) && compositor.holdsSelection(1)) << "emptied before the tick";
+    clipboard->clear();
+    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0) && !compositor.holdsSelection(1); }));
+
+    // Ticks a little apart, as the timer's are: the emptying's news has
+    // come back in between.
+    for (int tick = 0; tick < 3; ++tick) {
+        pumpFor(60);
         clipboard->clear();
-    EXPECT_TRUE(pumpUntil([&] { return compositor.clearsOf(0) == 3 && compositor.clearsOf(1) == 3; }))
-        << compositor.clearsOf(0) << " and " << compositor.clearsOf(1) << " clears";
+    }
+    pumpFor(60);
+    EXPECT_EQ(compositor.clearsOf(0), 2);
+    EXPECT_EQ(compositor.clearsOf(1), 1);
+    EXPECT_EQ(compositor.clearsOf(2), 0);
 }
 
 TEST_P(EachProtocol, AnotherProgramsCopyIsEmptiedBeforeTheTick)
@@ -201,31 +218,46 @@ TEST_F(WaylandClipboardTest, OtherProgramsPrimarySelectionIsLeftAlone)
     auto clipboard = connect();
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
 
+    // The seat's clipboard is emptied, at once and by the ticks; its
+    // primary selection stays.
     compositor.copyFromElsewhere(0, true);
+    compositor.copyFromElsewhere(0);
+    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
     for (int tick = 0; tick < 3; ++tick) {
-        clipboard->clear();
+        compositor.copyFromElsewhere(0);
         pumpFor(30);
+        clipboard->clear();
+        ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
     }
     EXPECT_TRUE(compositor.holdsSelection(0, true));
-    EXPECT_EQ(compositor.clearsOf(0), 3);
 }
 
 TEST_F(WaylandClipboardTest, SeatsThatComeAndGo)
 {
     FakeCompositor& compositor = start();
-    auto clipboard = connect();
+    auto clipboard = connect(60s);
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
 
+    // A seat plugged in later is emptied too (at once: the first clearing
+    // of the period).
     compositor.addSeat();
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 2; }));
-    clipboard->clear();
-    ASSERT_TRUE(pumpUntil([&] { return compositor.clearsOf(0) == 1 && compositor.clearsOf(1) == 1; }));
+    compositor.copyFromElsewhere(1);
+    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(1); }));
 
+    // A seat that goes while its copy waits for the tick: the tick empties
+    // the seat left, asks nothing of the one gone, and the connection holds.
+    compositor.copyFromElsewhere(0);
+    pumpFor(30);
     compositor.removeSeat(0);
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
+    compositor.copyFromElsewhere(1);
+    pumpFor(30);
     clipboard->clear();
-    ASSERT_TRUE(pumpUntil([&] { return compositor.clearsOf(1) == 2; }));
-    EXPECT_EQ(compositor.clearsOf(0), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(1); }));
+    EXPECT_EQ(clipboard->mode(), Mode::DataControl);
+    EXPECT_EQ(compositor.clearsOf(1), 2);
+    EXPECT_EQ(compositor.clearsOf(0), 0);
 }
 
 // Messages Qt would log, such as a clear with no seat.
@@ -285,9 +317,10 @@ TEST_F(WaylandClipboardTest, ACompositorThatGoesAwayIsAClipboardErrorUntilOneIsB
     EXPECT_EQ(clearError(*clipboard), "Cannot open clipboard");
 
     FakeCompositor& back = start();
+    back.copyFromElsewhere(0);
     EXPECT_NO_THROW(clipboard->clear());
     EXPECT_EQ(clipboard->mode(), Mode::DataControl);
-    EXPECT_TRUE(pumpUntil([&] { return back.devices() == 1 && back.clearsOf(0) == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return back.devices() == 1 && !back.holdsSelection(0); }));
 }
 
 TEST_F(WaylandClipboardTest, NoCompositorAtStartIsAClipboardErrorAtTheTick)

@@ -81,7 +81,14 @@ Remover& remover()
 
 void removeInBackground(Path path)
 {
+#ifdef _WIN32
+    // There a name can't go while any program holds its file open without
+    // delete sharing, as a virus scanner or an indexer may do with a file
+    // just replaced: the name is removed at once, before they can.
+    disk::remove(path);
+#else
     remover().remove(std::move(path));
+#endif
 }
 
 void finishBackgroundRemovals()

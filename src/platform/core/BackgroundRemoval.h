@@ -9,8 +9,8 @@
 
 namespace platform::disk {
 
-// Removes the file soon, on the remover's thread; a file already gone is
-// no error.
+// Removes the file soon, on the remover's thread (on Windows at once); a
+// file already gone is no error.
 void removeInBackground(Path path);
 
 // Returns once every file handed over so far is removed. The program's end

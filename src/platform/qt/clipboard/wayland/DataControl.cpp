@@ -76,8 +76,11 @@ public:
 
     void clearEverySeat() override
     {
+        // A seat's clipboard that is empty already is left alone: asking
+        // ten times a second would wake the compositor for nothing.
         for (const auto& device : devices_)
-            P::setNoSelection(device->proxy);
+            if (device->holdsSomething)
+                P::setNoSelection(device->proxy);
     }
 
     void clear(const Device& device) override
@@ -90,6 +93,8 @@ private:
         DataControlOf* owner = nullptr;
         std::uint32_t seatName = 0;
         typename P::DeviceProxy* proxy = nullptr;
+        // As the compositor last said: it tells each change, also ours.
+        bool holdsSomething = false;
     };
 
     template <class Match>
@@ -109,10 +114,11 @@ private:
 
     static void selection(void* data, typename P::DeviceProxy*, typename P::Offer* offer)
     {
+        auto* device = static_cast<SeatDevice*>(data);
+        device->holdsSomething = offer != nullptr;
         if (offer == nullptr)
             return;  // emptied, by this program or another
         P::destroy(offer);
-        auto* device = static_cast<SeatDevice*>(data);
         if (device->owner->onForeignSelection)
             device->owner->onForeignSelection(*device);
     }

@@ -34,7 +34,8 @@ public:
 
     virtual void addSeat(std::uint32_t seatName, wl_seat* seat) = 0;
     virtual void removeSeat(std::uint32_t seatName) = 0;
-    // Sets the clipboard to none: of every seat, or of one.
+    // Sets the clipboard to none: of every seat that holds something, or of
+    // one seat.
     virtual void clearEverySeat() = 0;
     virtual void clear(const Device& device) = 0;
 
