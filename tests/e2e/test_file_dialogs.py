@@ -15,8 +15,8 @@ with tests/ on PYTHONPATH (see tests/harness).
 
 import os
 
-from harness import (DEFAULT_NAME, Context, Report, check_equal, current, key, main, type_text,
-                     wait_for_file, wait_until)
+from harness import (DEFAULT_NAME, Context, Report, check_equal, check_folder_holds, current, key,
+                     main, type_text, wait_for_file, wait_until)
 from harness import processes
 
 TITLE = "Save ..."
@@ -267,7 +267,7 @@ def extension_added_to_an_existing_name(dialog):
         wait_until("r.txt to be replaced", lambda: read(path) != EARLIER_BYTES)
         program.back_to_main()
         Report(path).check_text(TEXT)
-        check_equal(os.listdir(context.work), ["r.txt"], "files in the folder")
+        check_folder_holds(context.work, ["r.txt"], "files in the folder")
     return case
 
 

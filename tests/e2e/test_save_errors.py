@@ -11,7 +11,8 @@ tests/ on PYTHONPATH (see tests/harness).
 import os
 import stat
 
-from harness import Report, check, check_equal, key, main, shown_count, wait_for_file
+from harness import (Report, check, check_equal, check_folder_holds, key, main, shown_count,
+                     wait_for_file)
 
 TEXT = "проба записи"
 EARLIER_BYTES = "Прежнее содержимое\r\n".encode("cp1251")
@@ -75,8 +76,8 @@ def existing_file(mode, answer, replaced, refused):
             program.check_no_new_dialog(what="after the save")
 
         check_equal(stat.S_IMODE(os.stat(path).st_mode), mode, "mode of the file")
-        check_equal(sorted(os.listdir(context.work)), ["existing.txt"],
-                    "files in the folder (no temporary file may be left)")
+        check_folder_holds(context.work, ["existing.txt"],
+                           "files in the folder (no temporary file may be left)")
         with open(path, "rb") as file:
             content = file.read()
         if replaced:

@@ -2,6 +2,7 @@
 // Saving the report when the filesystem gets in the way, made for real: a
 // full disk, a folder that goes away, names at the length limit, symbolic
 // and hard links, sticky folders and reports of other users.
+#include "BackgroundRemoval.h"
 #include "FolderSnapshot.h"
 #include "FormFixture.h"
 #include "RowName.h"
@@ -42,6 +43,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 QStringList entriesOf(const QString& folder)
 {
+    platform::disk::finishBackgroundRemovals(); // what the saves leave once all done
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 

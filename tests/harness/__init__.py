@@ -112,7 +112,7 @@ from . import x11  # noqa: F401  (registers the X11 session kinds)
 from . import wayland  # noqa: F401  (registers the Wayland session kinds)
 from . import wine  # noqa: F401  (registers the wine session kind)
 from .checks import (EXIT_TIMEOUT, POLL_INTERVAL, QUIET_PERIOD, WINDOW_TIMEOUT, Failure, check,
-                     check_equal, wait_steady, wait_until)
+                     check_equal, check_folder_holds, wait_steady, wait_until)
 from .geometry import Rect
 from .processes import tool
 from .program import (DEFAULT_NAME, DIALOG_TITLES, MAIN_TITLE, MENU_ABOUT, MENU_OPTIONS,

@@ -2,6 +2,7 @@
 """Failing a case, and waiting for a state that can be observed: the one
 timeout policy of every display-server test."""
 
+import os
 import time
 
 POLL_INTERVAL = 0.05   # seconds between two looks at the screen
@@ -57,3 +58,19 @@ def wait_steady(description, measure, settle=0.3, timeout=WINDOW_TIMEOUT):
         time.sleep(settle)
         return None
     return wait_until(description, probe, timeout)
+
+
+def check_folder_holds(folder, names, what, timeout=WINDOW_TIMEOUT):
+    """Checks that the folder comes to hold just these names: a save that
+    replaced a report removes the earlier one's second name just after it
+    has finished, so that name may still be there for a moment."""
+    expected = sorted(names)
+
+    def held():
+        return sorted(os.listdir(folder)) == expected
+    if not held():
+        try:
+            wait_until(what, held, timeout)
+        except Failure:
+            pass
+    check_equal(sorted(os.listdir(folder)), expected, what)

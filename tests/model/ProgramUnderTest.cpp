@@ -8,6 +8,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "BackgroundRemoval.h"
 #include "FileWriter.h"
 #include "QtHandles.h"
 
@@ -403,6 +404,7 @@ Observation ProgramUnderTest::observe() const
     o.clipboard = QGuiApplication::clipboard()->text().toStdString();
     o.terminateRequests = platform::terminateRequests(platform::Application::instance()) - terminateRequestsBefore_;
     namespace fs = std::filesystem;
+    platform::disk::finishBackgroundRemovals(); // what the saves leave once all done
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
         const std::string path = fs::relative(entry.path(), folder_).generic_string();
         if (entry.is_directory())

@@ -4,6 +4,8 @@
 // link's target as written and each folder marked as one.
 #pragma once
 
+#include "BackgroundRemoval.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,6 +19,7 @@ using FolderSnapshot = std::map<QString, std::string>;
 
 inline FolderSnapshot snapshotOf(const QString& folder)
 {
+    platform::disk::finishBackgroundRemovals(); // what the saves leave once all done
     FolderSnapshot entries;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);

@@ -3,6 +3,7 @@
 // person at the dialogs, a clipboard that can fail, and a clock moved by hand.
 #pragma once
 
+#include "BackgroundRemoval.h"
 #include "Keyboard.h"
 #include "ScriptedDialogs.h"
 #include "TestClipboard.h"
@@ -64,6 +65,8 @@ protected:
     {
         EXPECT_TRUE(dialogs->allAnswersUsed()) << "the script has answers no dialog asked for";
         form.reset();
+        // Before the test's folders go: the saves' last step may still run.
+        platform::disk::finishBackgroundRemovals();
     }
 
     static platform::Application& application() { return platform::Application::instance(); }

@@ -41,6 +41,7 @@ class FileWriter : public ::testing::Test {
 protected:
     std::vector<std::string> entries() const
     {
+        platform::disk::finishBackgroundRemovals(); // what the saves leave once all done
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
             names.push_back(entry.path().filename().string());

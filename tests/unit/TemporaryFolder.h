@@ -3,6 +3,8 @@
 // what it holds, to compare before and after a write.
 #pragma once
 
+#include "BackgroundRemoval.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,7 @@ public:
     }
     ~TemporaryFolder()
     {
+        platform::disk::finishBackgroundRemovals();
         std::error_code error;
         // Give back what a test took away, so that everything can go.
         for (auto it = fs::recursive_directory_iterator(path_, error);
@@ -79,6 +82,7 @@ using FolderSnapshot = std::map<std::string, std::string>;
 
 inline FolderSnapshot snapshotOf(const fs::path& folder)
 {
+    platform::disk::finishBackgroundRemovals(); // what a save leaves once it is all done
     FolderSnapshot entries;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(folder, error);

@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
+#include "BackgroundRemoval.h"
 #include "FileWriter.h"
 #include "Windows1251.h"
 
@@ -45,6 +46,7 @@ protected:
 
     QStringList folderEntries() const
     {
+        platform::disk::finishBackgroundRemovals(); // what the saves leave once all done
         return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 

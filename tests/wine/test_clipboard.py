@@ -16,7 +16,7 @@ import time
 from harness import check, check_equal, key, main, selection_text, wait_until
 from harness.processes import cpu_seconds
 from harness.wine import clipboard_keeper, probe
-from windows_program import editor_text, main_hwnd, wait_editor_text
+from windows_program import editor_text, start_typing
 
 X11_LIMIT = 0.3      # seconds an X11 program's copy may last
 # A copy the clipboard listener empties is gone in a few milliseconds; one
@@ -31,17 +31,8 @@ CPU_PERIOD = 3.0
 TEXT = "набрано"
 
 
-def started(context):
-    program = context.start()
-    program.answer_name()
-    hwnd = main_hwnd()
-    program.start_test(TEXT)
-    wait_editor_text(hwnd, TEXT)
-    return program, hwnd
-
-
 def x11_copy_gone(context):
-    started(context)
+    start_typing(context, TEXT)
     for index in range(COPIES):
         holder = context.session.hold_selection("clipboard", f"из X11 {index}")
         try:
@@ -54,7 +45,7 @@ def x11_copy_gone(context):
 
 
 def windows_copy_emptied_at_once(context):
-    started(context)
+    start_typing(context, TEXT)
     times = []
     for index in range(COPIES):
         # Apart by more than the pace at which copies are emptied at once.
@@ -67,7 +58,7 @@ def windows_copy_emptied_at_once(context):
 
 def pasted_right_after(copy):
     def case(context):
-        program, hwnd = started(context)
+        program, hwnd = start_typing(context, TEXT)
         for index in range(3):
             copy(context, f"вставка {index}")
             key("ctrl+v")
@@ -101,7 +92,7 @@ def program_pid(program):
 
 
 def cpu_against_keeper(context):
-    program, _ = started(context)
+    program, _ = start_typing(context, TEXT)
     pid = wait_until("the program's own process", lambda: program_pid(program))
     keeper = clipboard_keeper("снова и снова", CPU_PERIOD + 1)
     try:

@@ -13,37 +13,28 @@ import time
 
 from harness import check, check_equal, click, key, main, type_text
 from harness.wine import probe
-from windows_program import (MENU_ABOUT, MENU_OPTIONS, QUESTION_EXIT, QUESTION_NEW,
-                             QUESTION_SAVE, Figures, dialog, editor_text, file_menu, main_hwnd,
-                             question, texts, wait_editor_text)
+from windows_program import (MENU_ABOUT, MENU_OPTIONS, SHORTCUTS, Figures, confirm, dialog,
+                             editor_text, file_menu, main_hwnd, start_typing, texts,
+                             wait_editor_text)
 
 TEXT = "abc где"
-SHORTCUTS = {"new": "ctrl+n", "save": "ctrl+s", "exit": "ctrl+x"}
 
 
-def started(context):
-    program = context.start()
-    program.answer_name()
-    hwnd = main_hwnd()
-    program.start_test(TEXT)
-    wait_editor_text(hwnd, TEXT)
-    return program, hwnd
-
-
-def trigger(program, command, way):
+def given(context, command, way):
+    """Starts the program and a test, then gives the File menu's command
+    from the menu or by its shortcut; returns (program, hwnd)."""
+    program, hwnd = start_typing(context, TEXT)
     if way == "shortcut":
         key(SHORTCUTS[command])
     else:
         file_menu(program, command)
+    return program, hwnd
 
 
 def new(way):
     def case(context):
-        program, hwnd = started(context)
-        trigger(program, "new", way)
-        question(program, QUESTION_NEW)
-        key("y")
-        question(program, QUESTION_SAVE)
+        program, hwnd = given(context, "new", way)
+        confirm(program, "new")
         key("n")
         program.back_to_main()
         check_equal(editor_text(hwnd), "", "the editor's text after New")
@@ -56,8 +47,7 @@ def new(way):
 
 def save_as(way):
     def case(context):
-        program, hwnd = started(context)
-        trigger(program, "save", way)
+        program, hwnd = given(context, "save", way)
         program.dialog("Save ...")
         figures = Figures(hwnd)
         shown = figures.read()
@@ -71,18 +61,15 @@ def save_as(way):
 
 def leave(way):
     def case(context):
-        program, _ = started(context)
-        trigger(program, "exit", way)
-        question(program, QUESTION_EXIT)
-        key("Return")
-        question(program, QUESTION_SAVE)
+        program, _ = given(context, "exit", way)
+        confirm(program, "exit")
         key("n")
         check_equal(program.wait_exit(), 0, "exit status after Exit")
     return case
 
 
 def options(context):
-    program, hwnd = started(context)
+    program, hwnd = start_typing(context, TEXT)
     click(program.main_window, MENU_OPTIONS)
     window = program.dialog("Настройка")
     shown = texts(dialog("Настройка"))
@@ -97,7 +84,7 @@ def options(context):
 
 
 def about(context):
-    program, _ = started(context)
+    program, _ = start_typing(context, TEXT)
     click(program.main_window, MENU_ABOUT)
     window = program.dialog("Warning")
     shown = texts(dialog("Warning"))

@@ -10,19 +10,10 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 
 from harness import DEFAULT_NAME, check, check_equal, key, main, type_text, wait_for_file
 from harness.report import Report
-from windows_program import (QUESTION_EXIT, QUESTION_NEW, QUESTION_SAVE, Figures, editor_text,
-                             main_hwnd, question, wait_editor_text)
+from windows_program import (CONFIRMATIONS, SHORTCUTS, Figures, confirm, editor_text, question,
+                             start_typing, wait_editor_text)
 
 TEXT = "Жили-были"
-
-
-def started(context):
-    program = context.start()
-    program.answer_name()
-    hwnd = main_hwnd()
-    program.start_test(TEXT)
-    wait_editor_text(hwnd, TEXT)
-    return program, hwnd
 
 
 def check_goes_on(program, hwnd, what):
@@ -32,33 +23,24 @@ def check_goes_on(program, hwnd, what):
     check_equal(editor_text(hwnd), TEXT, f"the editor's text {what}")
 
 
-def new_refused(context):
-    program, hwnd = started(context)
-    key("ctrl+n")
-    question(program, QUESTION_NEW)
-    key("n")
-    check_goes_on(program, hwnd, "after No to New")
-    type_text("!")
-    wait_editor_text(hwnd, TEXT + "!")
-
-
-def exit_cancelled(context):
-    program, hwnd = started(context)
-    key("ctrl+x")
-    question(program, QUESTION_EXIT)
-    key("Escape")
-    check_goes_on(program, hwnd, "after Cancel to Exit")
-    type_text("!")
-    wait_editor_text(hwnd, TEXT + "!")
-
-
-def save_cancelled(command, first_question, first_yes):
+def refused(command, answer, what):
+    """New or Exit, its first question answered with the key answer (not yes)."""
     def case(context):
-        program, hwnd = started(context)
-        key(command)
-        question(program, first_question)
-        key(first_yes)
-        question(program, QUESTION_SAVE)
+        program, hwnd = start_typing(context, TEXT)
+        key(SHORTCUTS[command])
+        question(program, CONFIRMATIONS[command][0])
+        key(answer)
+        check_goes_on(program, hwnd, what)
+        type_text("!")
+        wait_editor_text(hwnd, TEXT + "!")
+    return case
+
+
+def save_cancelled(command):
+    def case(context):
+        program, hwnd = start_typing(context, TEXT)
+        key(SHORTCUTS[command])
+        confirm(program, command)
         key("y")
         program.dialog("Save ...")
         key("Escape")
@@ -66,13 +48,11 @@ def save_cancelled(command, first_question, first_yes):
     return case
 
 
-def saved_then(command, first_question, first_yes, ends):
+def saved_then(command, ends):
     def case(context):
-        program, hwnd = started(context)
-        key(command)
-        question(program, first_question)
-        key(first_yes)
-        question(program, QUESTION_SAVE)
+        program, hwnd = start_typing(context, TEXT)
+        key(SHORTCUTS[command])
+        confirm(program, command)
         shown = Figures(hwnd).read()
         key("y")
         path = context.path("saved.txt")
@@ -94,14 +74,12 @@ def saved_then(command, first_question, first_yes, ends):
 
 
 CASES = [
-    ("New, No: the test goes on", new_refused),
-    ("Exit, Cancel: the test goes on", exit_cancelled),
-    ("New, Yes, save, dialog cancelled: the text stays",
-     save_cancelled("ctrl+n", QUESTION_NEW, "y")),
-    ("Exit, OK, save, dialog cancelled: the text stays",
-     save_cancelled("ctrl+x", QUESTION_EXIT, "Return")),
-    ("New, Yes, save: saved, then a new test", saved_then("ctrl+n", QUESTION_NEW, "y", False)),
-    ("Exit, OK, save: saved, then it ends", saved_then("ctrl+x", QUESTION_EXIT, "Return", True)),
+    ("New, No: the test goes on", refused("new", "n", "after No to New")),
+    ("Exit, Cancel: the test goes on", refused("exit", "Escape", "after Cancel to Exit")),
+    ("New, Yes, save, dialog cancelled: the text stays", save_cancelled("new")),
+    ("Exit, OK, save, dialog cancelled: the text stays", save_cancelled("exit")),
+    ("New, Yes, save: saved, then a new test", saved_then("new", ends=False)),
+    ("Exit, OK, save: saved, then it ends", saved_then("exit", ends=True)),
 ]
 
 if __name__ == "__main__":

@@ -12,23 +12,13 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 import os
 import time
 
-from harness import (DEFAULT_NAME, check, check_equal, click, expected_bytes, key, main,
-                     type_text, wait_for_file, wait_until)
+from harness import (DEFAULT_NAME, check, check_equal, check_folder_holds, click, expected_bytes,
+                     key, main, type_text, wait_for_file, wait_until)
 from harness.wine import probe
-from windows_program import MENU_OPTIONS, Figures, dialog, editor_text, main_hwnd, texts, \
-    wait_editor_text
+from windows_program import MENU_OPTIONS, Figures, dialog, start_typing, texts
 
 TEXT = "Проверка 1"
 OLD = b"the earlier report\r\n"
-
-
-def started(context):
-    program = context.start()
-    program.answer_name()
-    hwnd = main_hwnd()
-    program.start_test(TEXT)
-    wait_editor_text(hwnd, TEXT)
-    return program, hwnd
 
 
 def file_bytes(path):
@@ -40,6 +30,13 @@ def type_path(context, path):
     key("ctrl+a")
     type_text(context.session.dialog_path(path))
     key("Return")
+
+
+def wait_replace_question():
+    """Waits for Wine's question before a report is replaced."""
+    wait_until("the question before replacing",
+               lambda: [r for r in probe().windows("Save ...")
+                        if "Do you want to replace it?" in " ".join(texts(r.hwnd))])
 
 
 def back_after_save_dialog(program):
@@ -60,7 +57,7 @@ def replace_question(answers):
     """Saves over an earlier report, answering Wine's question with each of
     answers in turn ("n": back to the dialog, Enter there asks again)."""
     def case(context):
-        program, hwnd = started(context)
+        program, hwnd = start_typing(context, TEXT)
         path = context.path("report.txt")
         with open(path, "wb") as file:
             file.write(OLD)
@@ -68,11 +65,7 @@ def replace_question(answers):
         shown = Figures(hwnd).read()
         type_path(context, path)
         for answer in answers:
-            def asked():
-                rows = [r for r in probe().windows("Save ...") if "Do you want to replace it?"
-                        in " ".join(texts(r.hwnd))]
-                return rows[0] if rows else None
-            wait_until("the question before replacing", asked)
+            wait_replace_question()
             key(answer)
             if answer == "n":
                 time.sleep(0.5)
@@ -84,13 +77,13 @@ def replace_question(answers):
         check_equal(file_bytes(path), expected_bytes(DEFAULT_NAME, [TEXT], shown["count"],
                                                      shown["seconds"], shown["rate"]),
                     "the report that replaced the earlier one")
-        check_equal(sorted(os.listdir(context.work)), ["report.txt"],
-                    "files in the folder (no temporary file left)")
+        check_folder_holds(context.work, ["report.txt"],
+                           "files in the folder (no temporary file left)")
     return case
 
 
 def options_folder(context):
-    program, hwnd = started(context)
+    program, hwnd = start_typing(context, TEXT)
     folder = context.path("reports")
     os.mkdir(folder)
     click(program.main_window, MENU_OPTIONS)
@@ -109,7 +102,7 @@ def options_folder(context):
 
 
 def extension_added(context):
-    program, _ = started(context)
+    program, _ = start_typing(context, TEXT)
     program.open_save_dialog()
     type_path(context, context.path("без расширения"))
     path = context.path("без расширения.txt")

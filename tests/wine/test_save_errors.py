@@ -10,23 +10,20 @@ with tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 
 import os
 
-from harness import check, check_equal, key, main, wait_until
-from harness.wine import probe
-from test_save import OLD, TEXT, file_bytes, started, type_path
-from windows_program import dialog, editor_text, texts
+from harness import check, check_equal, key, main
+from test_save import OLD, TEXT, file_bytes, type_path, wait_replace_question
+from windows_program import dialog, editor_text, start_typing, texts
 
 
 def read_only_refused(context):
-    program, hwnd = started(context)
+    program, hwnd = start_typing(context, TEXT)
     path = context.path("locked.txt")
     with open(path, "wb") as file:
         file.write(OLD)
     os.chmod(path, 0o444)
     program.open_save_dialog()
     type_path(context, path)
-    wait_until("the question before replacing",
-               lambda: [r for r in probe().windows("Save ...")
-                        if "Do you want to replace it?" in " ".join(texts(r.hwnd))])
+    wait_replace_question()
     key("y")
     box = program.error_box()
     shown = texts(dialog("Tastorun"))

@@ -9,17 +9,13 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 """
 
 from harness import check_equal, main, wait_until
-from windows_program import Figures, main_hwnd, wait_editor_text
+from windows_program import Figures, start_typing
 
 TEXT = "ab где"
 
 
 def starts_counts_and_leaves(context):
-    program = context.start()
-    program.answer_name()
-    hwnd = main_hwnd()
-    program.start_test(TEXT)
-    wait_editor_text(hwnd, TEXT)
+    program, hwnd = start_typing(context, TEXT)
     figures = Figures(hwnd)
     # One key behind the text.
     wait_until("the count", lambda: figures.read()["count"] == len(TEXT) - 1, timeout=5)

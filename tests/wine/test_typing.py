@@ -14,7 +14,7 @@ import time
 
 from harness import check, check_equal, expected_bytes, key, main, shown_count, type_text, \
     wait_until
-from windows_program import Figures, editor_text, main_hwnd, wait_editor_text
+from windows_program import Figures, editor_text, start_named, wait_editor_text
 
 NAME = "Анна Иванова"
 # Typed line by line, with Return between the lines.
@@ -39,9 +39,7 @@ def type_lines(text):
 
 def typing(lines, stop):
     def case(context):
-        program = context.start()
-        program.answer_name(NAME)
-        hwnd = main_hwnd()
+        program, hwnd = start_named(context, NAME)
         figures = Figures(hwnd)
         check_equal(figures.read(), {"count": 0, "seconds": 0, "rate": 0}, "figures at first")
 

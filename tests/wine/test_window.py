@@ -11,7 +11,7 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 
 from harness import check, check_equal, main, wait_steady
 from harness.wine import probe
-from windows_program import editor, main_hwnd
+from windows_program import editor, start_named
 
 MINIMUM = (605, 110)
 # The X window's size asked of the window manager.
@@ -30,9 +30,7 @@ def outer_size(hwnd):
 
 def resized(size):
     def case(context):
-        program = context.start()
-        program.answer_name()
-        hwnd = main_hwnd()
+        program, hwnd = start_named(context)
         width, height = size
         context.session.xdotool("windowsize", str(program.main_window), str(width), str(height))
         # The program enforces its minimum on its next tick.

@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the wine tests read of Tastorun's Windows program through the probe
 (harness.wine): its main window, the figures under their captions, the
-editor's text, the dialogs' texts and buttons. Imported by the scripts
-beside it."""
+editor's text, the dialogs' texts and buttons; and the steps that many of
+their cases begin with (the program started and named, a test started, a
+command's question answered). Imported by the scripts beside it."""
 
 import os
 
-from harness import MAIN_TITLE, Failure, check, check_equal, click, wait_until
+from harness import MAIN_TITLE, Failure, check, check_equal, click, key, wait_until
 from harness.wine import DIALOG_CLASS, probe
 
 FORM_CLASS = "TastorunForm"
@@ -90,9 +91,13 @@ MENU_FILE = (17, 10)
 MENU_OPTIONS = (80, 10)
 MENU_ABOUT = (164, 10)
 FILE_ITEMS = {"new": (38, 29), "save": (38, 47), "exit": (38, 63)}
+# The same items' shortcuts.
+SHORTCUTS = {"new": "ctrl+n", "save": "ctrl+s", "exit": "ctrl+x"}
 QUESTION_NEW = "Вы действительно хотите создать новый файл?"
 QUESTION_SAVE = "Хотите сохранить этот текст?"
 QUESTION_EXIT = "Вы действительно хотите выйти?"
+# The question New and Exit ask first, and the key that says yes to it.
+CONFIRMATIONS = {"new": (QUESTION_NEW, "y"), "exit": (QUESTION_EXIT, "Return")}
 
 
 def file_menu(program, item):
@@ -117,3 +122,34 @@ def question(program, text):
     wait_until("the question to have the focus",
                lambda: program.session.window_title(program.session.active_window()) == "Confirm")
     return hwnd
+
+
+def confirm(program, command):
+    """Once New or Exit (command: "new", "exit") has been given, waits for
+    its question and says yes; returns the question that follows, whether
+    to save the text, once it has the focus."""
+    text, yes = CONFIRMATIONS[command]
+    question(program, text)
+    key(yes)
+    return question(program, QUESTION_SAVE)
+
+
+# --- The steps that cases begin with ------------------------------------
+
+def start_named(context, name=None):
+    """Starts the program and answers its name prompt (name typed over the
+    proposed one, or that one kept when name is None); returns (program,
+    the main window's hwnd) once the main window has the focus."""
+    program = context.start()
+    program.answer_name(name)
+    return program, main_hwnd()
+
+
+def start_typing(context, text):
+    """start_named(context), then Start pressed and text typed; returns
+    (program, hwnd) once the editor holds text."""
+    program, hwnd = start_named(context)
+    program.start_test(text)
+    wait_editor_text(hwnd, text)
+    return program, hwnd
+

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EarlierFile.h"
 
+#include "BackgroundRemoval.h"
+
 namespace platform {
 
 EarlierFile::EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayKeep)
@@ -14,7 +16,7 @@ EarlierFile::EarlierFile(const disk::Path& target, const disk::Path& spare, bool
 EarlierFile::~EarlierFile()
 {
     if (kept_)
-        disk::remove(spare_);
+        disk::removeInBackground(spare_);
 }
 
 void EarlierFile::putBack()

@@ -13,7 +13,7 @@ namespace platform {
 class EarlierFile {
 public:
     EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayKeep);
-    ~EarlierFile(); // removes the second name
+    ~EarlierFile(); // removes the second name, in the background
     EarlierFile(const EarlierFile&) = delete;
     EarlierFile& operator=(const EarlierFile&) = delete;
 

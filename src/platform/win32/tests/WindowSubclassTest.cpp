@@ -14,20 +14,45 @@
 
 namespace {
 
-// A message-only window: no display, no desktop, no window manager. The
-// first programs that run in a Wine prefix just made may find no window
-// station for a moment while Wine brings it up, and CreateWindowExW then
-// fails without an error code; it is asked again for a few seconds.
+// The test process makes its windows on a desktop of a window station of
+// its own. On WinSta0, Wine leaves the desktop's windows to explorer.exe,
+// which makes the desktop window first and the parent of message-only
+// windows just after; a thread whose first look at the desktop falls in
+// between keeps the desktop window with no such parent for good, and every
+// HWND_MESSAGE window it asks for is made as a top-level window instead,
+// which fails without a display driver. With many test programs at once
+// that happens whenever explorer.exe (re)starts: on a new wineserver, and
+// a second after the last program on the desktop has ended. On any other
+// window station the wineserver makes both windows in the one request that
+// first asks for them, and no explorer.exe is involved. Once per process,
+// before the thread makes its first window: a thread with windows can't
+// change its desktop.
+void useDesktopOfOwnWindowStation()
+{
+    static bool done = false;
+    if (done)
+        return;
+    const std::wstring name = L"TastorunWindowSubclassTest" + std::to_wstring(GetCurrentProcessId());
+    const HWINSTA station = CreateWindowStationW(name.c_str(), 0, WINSTA_ALL_ACCESS, nullptr);
+    ASSERT_NE(station, nullptr) << GetLastError();
+    ASSERT_TRUE(SetProcessWindowStation(station)) << GetLastError();
+    const HDESK desktop = CreateDesktopW(L"Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    ASSERT_NE(desktop, nullptr) << GetLastError();
+    ASSERT_TRUE(SetThreadDesktop(desktop)) << GetLastError();
+    done = true;
+}
+
 HWND createMessageWindow(const wchar_t* className)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (const HWND window = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                                nullptr, GetModuleHandleW(nullptr), nullptr))
-            return window;
-        Sleep(50);
-    }
-    return nullptr;
+    return CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
+
+// Every case here makes its windows on that desktop.
+class OnOwnDesktop : public testing::Test {
+protected:
+    static void SetUpTestSuite() { useDesktopOfOwnWindowStation(); }
+};
 
 using platform::win32::addSubclass;
 using platform::win32::callNextProcedure;
@@ -293,10 +318,13 @@ const SubclassCase cases[] = {
      {}},
 };
 
-class WindowSubclass : public testing::TestWithParam<SubclassCase> {
+class WindowSubclass : public OnOwnDesktop, public testing::WithParamInterface<SubclassCase> {
 protected:
     static void SetUpTestSuite()
     {
+        OnOwnDesktop::SetUpTestSuite();
+        if (testing::Test::HasFatalFailure())
+            return;
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = &windowProcedure;
@@ -370,7 +398,9 @@ INSTANTIATE_TEST_SUITE_P(Chain, WindowSubclass, testing::ValuesIn(cases),
 
 // Two windows each have a chain of their own, and one going leaves the
 // other's whole.
-TEST(WindowSubclassWindows, ChainsAreKeptApartPerWindow)
+using WindowSubclassWindows = OnOwnDesktop;
+
+TEST_F(WindowSubclassWindows, ChainsAreKeptApartPerWindow)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

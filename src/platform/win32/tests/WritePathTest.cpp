@@ -3,6 +3,7 @@
 // files behind drive Z:): a new file replaces the old one whole or not at
 // all, names are UTF-16 throughout and may be longer than MAX_PATH, and the
 // refusals carry the messages the error box shows.
+#include "BackgroundRemoval.h"
 #include "FileWriter.h"
 #include "Utf16.h"
 
@@ -95,6 +96,7 @@ protected:
 
     std::vector<std::wstring> names() const
     {
+        platform::disk::finishBackgroundRemovals(); // what the saves leave once all done
         std::vector<std::wstring> found;
         for (const fs::directory_entry& entry : fs::directory_iterator(longForm(folder_)))
             found.push_back(entry.path().filename().wstring());
