@@ -20,33 +20,21 @@ Writes the figures as JSON; asserts nothing.
 """
 
 import argparse
-import json
 import os
-import statistics
-import subprocess
 import sys
 import time
 
-# The harness is imported from the source folder: no bytecode there.
+# benchlib and the harness are imported from the source folders: no
+# bytecode there.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 
+import benchlib  # noqa: E402
+from benchlib import Failure, rss_kb  # noqa: E402
 from harness import session as sessions  # noqa: E402
-from harness.checks import Failure  # noqa: E402
 from harness.program import Context  # noqa: E402
 from harness.wayland import wl_copy_lifetime  # noqa: E402
 
-
-def log(message):
-    print(f"mutter_bench: {message}", file=sys.stderr, flush=True)
-
-
-def rss_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise Failure(f"no VmRSS for process {pid}")
+log = benchlib.logger("mutter_bench: ")
 
 
 def xwayland_pid(session):
@@ -78,18 +66,11 @@ def lifetimes(rounds, gap):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    # As scripts/bench gives the program, or as a display test does: the
-    # session kind, the program and a screenshots folder.
-    parser.add_argument("--tastorun")
-    parser.add_argument("--session", default="mutter", choices=["mutter"])
-    parser.add_argument("program", nargs="?", help="the program, when --tastorun is not given")
-    parser.add_argument("screenshots", nargs="?", help="not used: the bench takes no screenshots")
+    benchlib.add_program_arguments(parser, "mutter")
     parser.add_argument("--out", required=True)
     parser.add_argument("--rounds", type=int, default=40)
     args = parser.parse_args()
-    tastorun = args.tastorun or args.program
-    if tastorun is None:
-        parser.error("the program is missing: --tastorun or a program argument")
+    tastorun = benchlib.program_path(parser, args)
 
     results = {"rounds": args.rounds}
     workdir = os.path.dirname(os.path.abspath(args.out))
@@ -116,17 +97,11 @@ def main():
             context.close()
         sessions.use(None)
 
-    for key in ("copy_to_empty_ms", "copy_by_tick_ms"):
-        log(f"{key}: median {statistics.median(results[key]):.2f} ms over {len(results[key])}")
+    benchlib.log_medians(log, results, ("copy_to_empty_ms", "copy_by_tick_ms"))
     log(f"Xwayland's RSS: {results['xwayland_rss_kb']} KiB with the program connected, "
         f"{results['xwayland_rss_before_kb']} KiB before")
-    with open(args.out, "w") as out:
-        json.dump(results, out, indent=2)
+    benchlib.write_results(args.out, results)
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, OSError, subprocess.SubprocessError) as failure:
-        print(f"mutter_bench: {failure}", file=sys.stderr)
-        sys.exit(1)
+    benchlib.run(main, "mutter_bench")

@@ -29,7 +29,6 @@ Nothing is asserted: the figures go to a JSON file for summarize.py.
 """
 
 import argparse
-import json
 import os
 import shutil
 import subprocess
@@ -37,26 +36,16 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+# benchlib and the harness are imported from the source folders: no
+# bytecode there.
+sys.dont_write_bytecode = True
 
-import harness  # noqa: E402
+import benchlib  # noqa: E402
+from benchlib import Failure, rss_kb  # noqa: E402
 from harness import session as sessions  # noqa: E402
 from harness.processes import cpu_seconds  # noqa: E402
 
-def log(message):
-    print(message, file=sys.stderr, flush=True)
-
-
-class Failure(Exception):
-    pass
-
-
-def rss_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise Failure(f"no VmRSS for process {pid}")
+log = benchlib.logger()
 
 
 class Desktop:
@@ -71,9 +60,9 @@ class Desktop:
         self.session = sessions.create("x11")
         try:
             self.session.start()
-        except harness.Failure as failure:
+        except Failure:
             self.session.stop()
-            raise Failure(str(failure)) from None
+            raise
         self.env = dict(os.environ)
         self.env.update({"QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8"})
 
@@ -141,7 +130,7 @@ class Running:
         for _ in range(3):
             try:
                 self.desktop.session.activate(self.prompt_window)
-            except (harness.Failure, subprocess.SubprocessError):
+            except (Failure, subprocess.SubprocessError):
                 pass
             self.desktop.session.key("Return")
             if self.desktop.wait_window("Name", 3, gone=True) is not None:
@@ -151,7 +140,7 @@ class Running:
     def activate_main_window(self):
         try:
             self.desktop.session.activate(self.main_window)
-        except (harness.Failure, subprocess.SubprocessError):
+        except (Failure, subprocess.SubprocessError):
             pass  # the keys that follow show whether it had the focus anyway
 
     def stop(self):
@@ -258,11 +247,7 @@ def clipboard_manager_fight(desktop, pid, seconds):
         if keeper.stdout.readline().strip() != "owned":
             raise Failure("the clipboard keeper did not get the clipboard")
         time.sleep(0.5)
-        stat0, sched0 = cpu_seconds(pid)
-        wall0 = time.monotonic()
-        time.sleep(seconds)
-        stat1, sched1 = cpu_seconds(pid)
-        wall = time.monotonic() - wall0
+        stat_percent, schedstat_percent = benchlib.cpu_percent(pid, seconds)
         words = keeper.stdout.readline().split()
         keeper.wait(10)
     finally:
@@ -271,8 +256,7 @@ def clipboard_manager_fight(desktop, pid, seconds):
             keeper.wait()
     if len(words) != 2 or words[0] != "lost":
         raise Failure(f"the clipboard keeper said {' '.join(words)!r}")
-    return {"fight_cpu_percent_stat": (stat1 - stat0) / wall * 100,
-            "fight_cpu_percent_schedstat": (sched1 - sched0) / wall * 100,
+    return {"fight_cpu_percent_stat": stat_percent, "fight_cpu_percent_schedstat": schedstat_percent,
             "fight_clipboard_lost": int(words[1]), "fight_seconds": seconds + 1}
 
 
@@ -375,13 +359,9 @@ def main():
                 run = start_test(desktop, program, program_log)
                 try:
                     pid = run.process.pid
-                    stat0, sched0 = cpu_seconds(pid)
-                    wall0 = time.monotonic()
-                    time.sleep(args.cpu_seconds)
-                    stat1, sched1 = cpu_seconds(pid)
-                    wall = time.monotonic() - wall0
-                    results["cpu_percent_stat"][program.name] = (stat1 - stat0) / wall * 100
-                    results["cpu_percent_schedstat"][program.name] = (sched1 - sched0) / wall * 100
+                    stat, schedstat = benchlib.cpu_percent(pid, args.cpu_seconds)
+                    results["cpu_percent_stat"][program.name] = stat
+                    results["cpu_percent_schedstat"][program.name] = schedstat
                     if program.name == "tastorun":
                         results.update(clipboard_manager_fight(desktop, pid, args.cpu_seconds))
 
@@ -408,14 +388,9 @@ def main():
     finally:
         desktop.close()
 
-    with open(args.out, "w") as out:
-        json.dump(results, out, indent=2)
+    benchlib.write_results(args.out, results)
     shutil.rmtree(workdir, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, OSError, subprocess.SubprocessError) as failure:
-        print(f"process_bench: {failure}", file=sys.stderr)
-        sys.exit(1)
+    benchlib.run(main, "process_bench")

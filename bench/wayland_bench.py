@@ -18,25 +18,20 @@ Writes the figures as JSON; asserts nothing.
 """
 
 import argparse
-import json
 import os
-import statistics
 import subprocess
 import sys
 import time
 
-# The harness is imported from the source folder: no bytecode there.
+# benchlib and the harness are imported from the source folders: no
+# bytecode there.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 
+import benchlib  # noqa: E402
 from harness import session as sessions  # noqa: E402
-from harness.checks import Failure  # noqa: E402
-from harness.processes import cpu_seconds  # noqa: E402
 from harness.program import Context  # noqa: E402
 
-
-def log(message):
-    print(f"wayland_bench: {message}", file=sys.stderr, flush=True)
+log = benchlib.logger("wayland_bench: ")
 
 
 def start(session, binary, main_title, workdir, name):
@@ -62,21 +57,14 @@ def copies(probe, rounds, gap_ms):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    # As scripts/bench gives the program, or as a display test does: the
-    # session kind, the program and a screenshots folder.
-    parser.add_argument("--tastorun")
-    parser.add_argument("--session", default="sway", choices=["sway"])
-    parser.add_argument("program", nargs="?", help="the program, when --tastorun is not given")
-    parser.add_argument("screenshots", nargs="?", help="not used: the bench takes no screenshots")
+    benchlib.add_program_arguments(parser, "sway")
     parser.add_argument("--bare", required=True)
     parser.add_argument("--probe", required=True, help="tastorun_bench_wayland")
     parser.add_argument("--out", required=True)
     parser.add_argument("--rounds", type=int, default=50)
     parser.add_argument("--cpu-seconds", type=float, default=10)
     args = parser.parse_args()
-    tastorun = args.tastorun or args.program
-    if tastorun is None:
-        parser.error("the program is missing: --tastorun or a program argument")
+    tastorun = benchlib.program_path(parser, args)
 
     results = {"rounds": args.rounds, "cpu_seconds": args.cpu_seconds}
     workdir = os.path.dirname(os.path.abspath(args.out))
@@ -108,25 +96,15 @@ def main():
             context.close()
         sessions.use(None)
 
-    for key in ("copy_to_empty_ms", "copy_by_tick_ms"):
-        if results[key]:
-            log(f"{key}: median {statistics.median(results[key]):.2f} ms over {len(results[key])}")
-    with open(args.out, "w") as out:
-        json.dump(results, out, indent=2)
+    benchlib.log_medians(log, results, ("copy_to_empty_ms", "copy_by_tick_ms"))
+    benchlib.write_results(args.out, results)
 
 
 def idle_cpu(pid, seconds):
     """CPU of every thread of the process over seconds, in percent of a core,
-    from the scheduler's own account (exact to the nanosecond, where
-    /proc/PID/stat counts whole clock ticks)."""
-    before, started = cpu_seconds(pid)[1], time.monotonic()
-    time.sleep(seconds)
-    return (cpu_seconds(pid)[1] - before) / (time.monotonic() - started) * 100
+    from the scheduler's own account."""
+    return benchlib.cpu_percent(pid, seconds)[1]
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, OSError, subprocess.SubprocessError) as failure:
-        print(f"wayland_bench: {failure}", file=sys.stderr)
-        sys.exit(1)
+    benchlib.run(main, "wayland_bench")

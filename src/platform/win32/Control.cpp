@@ -27,6 +27,14 @@ void change(Control::Impl& control, const Bounds& wanted)
         control.setBounds(wanted);
 }
 
+// One edge or size changed, the other three kept as they are now.
+void changeOne(Control::Impl& control, int Bounds::*field, int value)
+{
+    Bounds wanted = control.bounds();
+    wanted.*field = value;
+    change(control, wanted);
+}
+
 } // namespace
 
 int Control::left() const { return d->bounds().left; }
@@ -34,33 +42,10 @@ int Control::top() const { return d->bounds().top; }
 int Control::width() const { return d->bounds().width; }
 int Control::height() const { return d->bounds().height; }
 
-void Control::setLeft(int left)
-{
-    Bounds wanted = d->bounds();
-    wanted.left = left;
-    change(*d, wanted);
-}
-
-void Control::setTop(int top)
-{
-    Bounds wanted = d->bounds();
-    wanted.top = top;
-    change(*d, wanted);
-}
-
-void Control::setWidth(int width)
-{
-    Bounds wanted = d->bounds();
-    wanted.width = width;
-    change(*d, wanted);
-}
-
-void Control::setHeight(int height)
-{
-    Bounds wanted = d->bounds();
-    wanted.height = height;
-    change(*d, wanted);
-}
+void Control::setLeft(int left) { changeOne(*d, &Bounds::left, left); }
+void Control::setTop(int top) { changeOne(*d, &Bounds::top, top); }
+void Control::setWidth(int width) { changeOne(*d, &Bounds::width, width); }
+void Control::setHeight(int height) { changeOne(*d, &Bounds::height, height); }
 
 void Control::setBounds(const Bounds& bounds)
 {
