@@ -7,18 +7,30 @@
 #include <bit>
 #include <cstdint>
 
+// The vector loops: SSE2 wherever the compiler may take it for granted
+// (every 64-bit x86) and, on 32-bit x86, where the processor has it, as
+// nearly all since 2001 do; AVX2 where the processor has it, on 64-bit x86
+// outside Windows (there GCC keeps the stack 16-byte aligned and may spill
+// a 32-byte register with an aligned move).
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#  include <emmintrin.h>
+#  define TASTORUN_HAVE_SSE2 1
+#  define TASTORUN_SSE2_AT_RUN_TIME 0
+#elif defined(__GNUC__) && defined(__i386__)
+#  define TASTORUN_HAVE_SSE2 1
+#  define TASTORUN_SSE2_AT_RUN_TIME 1
+#else
+#  define TASTORUN_HAVE_SSE2 0
+#  define TASTORUN_SSE2_AT_RUN_TIME 0
 #endif
-
-// AVX2 is chosen at run time where GCC or Clang build for 64-bit x86. Not
-// for Windows: there GCC keeps the stack 16-byte aligned and may spill a
-// 32-byte register with an aligned move.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #  define TASTORUN_HAVE_AVX2 1
-#  include <immintrin.h>
 #else
 #  define TASTORUN_HAVE_AVX2 0
+#endif
+#if TASTORUN_HAVE_AVX2
+#  include <immintrin.h>
+#elif TASTORUN_HAVE_SSE2
+#  include <emmintrin.h>
 #endif
 
 namespace platform {
@@ -140,7 +152,7 @@ const char16_t* encodeOne(const char16_t* c, const char16_t* end, char*& out, bo
     return c + 1;
 }
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if TASTORUN_HAVE_SSE2
 
 // Most typed text is ASCII and the basic Cyrillic letters (А to я), whose
 // bytes follow from the characters by arithmetic: a run of them is checked
@@ -165,6 +177,9 @@ inline const char16_t* pastConverted(const char16_t* c, const char16_t* end, cha
     return encodeOne(c + first, end, out, breaksAsCrLf);
 }
 
+#if TASTORUN_SSE2_AT_RUN_TIME
+__attribute__((target("sse2")))
+#endif
 const char16_t* encodeRunsOf16(const char16_t* c, const char16_t* end, char*& out, bool breaksAsCrLf)
 {
     const __m128i lastAscii = _mm_set1_epi16(0x7F);
@@ -192,6 +207,19 @@ const char16_t* encodeRunsOf16(const char16_t* c, const char16_t* end, char*& ou
         c = pastConverted(c, end, out, others, 16, breaksAsCrLf);
     }
     return c;
+}
+
+bool hasSse2()
+{
+#  if TASTORUN_SSE2_AT_RUN_TIME
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2") != 0;
+    }();
+    return has;
+#  else
+    return true;
+#  endif
 }
 
 #  if TASTORUN_HAVE_AVX2
@@ -240,6 +268,7 @@ bool hasAvx2()
     return has;
 }
 #  endif
+#endif
 
 } // namespace
 
@@ -247,30 +276,18 @@ char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
 {
     const char16_t* c = text.data();
     const char16_t* const end = c + text.size();
-#  if TASTORUN_HAVE_AVX2
+#if TASTORUN_HAVE_AVX2
     if (hasAvx2())
         c = encodeRunsOf32(c, end, out, breaksAsCrLf);
-#  endif
-    c = encodeRunsOf16(c, end, out, breaksAsCrLf);
-    while (c != end)
-        c = encodeOne(c, end, out, breaksAsCrLf);
-    return out;
-}
-
-#else
-
-} // namespace
-
-char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
-{
-    const char16_t* c = text.data();
-    const char16_t* const end = c + text.size();
-    while (c != end)
-        c = encodeOne(c, end, out, breaksAsCrLf);
-    return out;
-}
-
 #endif
+#if TASTORUN_HAVE_SSE2
+    if (hasSse2())
+        c = encodeRunsOf16(c, end, out, breaksAsCrLf);
+#endif
+    while (c != end)
+        c = encodeOne(c, end, out, breaksAsCrLf);
+    return out;
+}
 
 void appendWindows1251(std::string& bytes, std::u16string_view text, bool breaksAsCrLf)
 {
