@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -25,13 +26,14 @@ public:
             thread_.join();
     }
 
-    void remove(Path path)
+    // Throws where the thread can't be started; then nothing is handed over.
+    void remove(const Path& path)
     {
         {
             const std::lock_guard lock(mutex_);
-            waiting_.push_back(std::move(path));
             if (!thread_.joinable())
                 thread_ = std::thread([this] { run(); });
+            waiting_.push_back(path);
         }
         handedOver_.notify_one();
     }
@@ -79,7 +81,7 @@ Remover& remover()
 
 } // namespace
 
-void removeInBackground(Path path)
+void removeInBackground(const Path& path)
 {
 #ifdef _WIN32
     // There a name can't go while any program holds its file open without
@@ -87,7 +89,13 @@ void removeInBackground(Path path)
     // just replaced: the name is removed at once, before they can.
     disk::remove(path);
 #else
-    remover().remove(std::move(path));
+    // Called from destructors: where no thread can be had, the name goes
+    // at once instead.
+    try {
+        remover().remove(path);
+    } catch (const std::exception&) {
+        disk::remove(path);
+    }
 #endif
 }
 

@@ -11,7 +11,7 @@ namespace platform::disk {
 
 // Removes the file soon, on the remover's thread (on Windows at once); a
 // file already gone is no error.
-void removeInBackground(Path path);
+void removeInBackground(const Path& path);
 
 // Returns once every file handed over so far is removed. The program's end
 // waits for them too, so that no name handed over is left behind.
