@@ -68,9 +68,8 @@ def check_folder_holds(folder, names, what, timeout=WINDOW_TIMEOUT):
 
     def held():
         return sorted(os.listdir(folder)) == expected
-    if not held():
-        try:
-            wait_until(what, held, timeout)
-        except Failure:
-            pass
+    try:
+        wait_until(what, held, timeout)
+    except Failure:
+        pass  # the check below says what the folder holds
     check_equal(sorted(os.listdir(folder)), expected, what)

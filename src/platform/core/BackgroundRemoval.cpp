@@ -41,7 +41,7 @@ public:
     void finish()
     {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return waiting_.empty() && !removing_; });
+        done_.wait(lock, [this] { return waiting_.empty(); });
     }
 
 private:
@@ -52,13 +52,13 @@ private:
             handedOver_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
             if (waiting_.empty())
                 return; // ending, with nothing left to remove
-            const Path path = std::move(waiting_.front());
-            waiting_.pop_front();
-            removing_ = true;
+            // Taken off the list once it is removed, so that finishing
+            // waits for the one under way too.
+            const Path path = waiting_.front();
             lock.unlock();
             disk::remove(path);
             lock.lock();
-            removing_ = false;
+            waiting_.pop_front();
             if (waiting_.empty())
                 done_.notify_all();
         }
@@ -68,7 +68,6 @@ private:
     std::condition_variable handedOver_;
     std::condition_variable done_;
     std::deque<Path> waiting_;
-    bool removing_ = false;
     bool ending_ = false;
     std::thread thread_;
 };
