@@ -133,22 +133,6 @@ bool isWriteProtected(const Path& file)
         && (access(file.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0);
 }
 
-bool mayChangeFolder(const Path& folder)
-{
-    return access(folder.c_str(), W_OK) == 0;
-}
-
-bool isOthersWritableFileInStickyFolder(const Path& file)
-{
-    struct stat folder {};
-    struct stat target {};
-    return stat(file.parent_path().c_str(), &folder) == 0
-        && (folder.st_mode & S_ISVTX) != 0
-        && stat(file.c_str(), &target) == 0
-        && target.st_uid != geteuid()
-        && access(file.c_str(), W_OK) == 0;
-}
-
 bool File::write(const char* bytes, std::size_t size, Deadline deadline)
 {
     std::optional<PipeSignalHeld> pipeSignal;
@@ -207,14 +191,70 @@ bool File::giveModeOf(const Path& replaced)
     return fchmod(fd(handle_), mode) == 0;
 }
 
-std::optional<Temporary> createTemporary(const Path& folder, const std::string& prefix)
+bool File::mayRemoveANameOf(const Path& file) const
+{
+    struct stat ours {};
+    struct stat folder {};
+    struct stat target {};
+    if (fstat(fd(handle_), &ours) != 0 || stat(file.parent_path().c_str(), &folder) != 0
+        || stat(file.c_str(), &target) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) == 0 || target.st_uid == ours.st_uid
+        || folder.st_uid == ours.st_uid;
+}
+
+Temporary createTemporary(const Path& folder, const std::string& prefix)
 {
     std::string name = (folder / (prefix + "XXXXXX")).string();
     // Made with O_EXCL and owner-only bits, so nobody else has it open.
     const int handle = mkostemp(name.data(), O_CLOEXEC);
     if (handle < 0)
-        return std::nullopt;
+        return Temporary{File(), Path(), errno == EACCES || errno == EPERM};
     return Temporary{File(handle, false), Path(name)};
+}
+
+namespace {
+
+bool copyBytes(int from, int to)
+{
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return false;
+            done += put;
+        }
+    }
+}
+
+} // namespace
+
+bool copyFile(const Path& existing, const Path& copy)
+{
+    const int from = open(existing.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return false;
+    struct stat info {};
+    const int to = fstat(from, &info) == 0
+                 ? open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                 : -1;
+    bool copied = to >= 0 && copyBytes(from, to) && fchmod(to, info.st_mode & 0777) == 0
+               && fsync(to) == 0;
+    ::close(from);
+    if (to >= 0) {
+        copied = ::close(to) == 0 && copied;
+        if (!copied)
+            ::unlink(copy.c_str());
+    }
+    return copied;
 }
 
 File openExisting(const Path& file)
@@ -261,13 +301,33 @@ bool remove(const Path& path)
     return ::unlink(path.c_str()) == 0;
 }
 
-bool syncFolder(const Path& folder)
+namespace {
+
+// What a file system without folder sync answers: EINVAL as Linux's own
+// answer for an object that can't be synced (VirtualBox shared folders),
+// ENOTSUP or EOPNOTSUPP from others.
+bool foldersCannotBeSynced(int error)
+{
+#if EOPNOTSUPP != ENOTSUP
+    if (error == EOPNOTSUPP)
+        return true;
+#endif
+    return error == EINVAL || error == ENOTSUP;
+}
+
+} // namespace
+
+FolderSync syncFolder(const Path& folder)
 {
     const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
-        return false;
-    const bool synced = fsync(handle) == 0;
-    return ::close(handle) == 0 && synced;
+        return FolderSync::Failed;
+    FolderSync result = FolderSync::Synced;
+    if (fsync(handle) != 0)
+        result = foldersCannotBeSynced(errno) ? FolderSync::Unsupported : FolderSync::Failed;
+    if (::close(handle) != 0 && result == FolderSync::Synced)
+        result = FolderSync::Failed;
+    return result;
 }
 
 } // namespace platform::disk

@@ -103,18 +103,6 @@ bool isWriteProtected(const Path& file)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool mayChangeFolder(const Path&)
-{
-    // The read-only flag of a folder does not keep files out of it, and the
-    // access lists are the system's to apply: creating the file is the test.
-    return true;
-}
-
-bool isOthersWritableFileInStickyFolder(const Path&)
-{
-    return false; // no sticky folders
-}
-
 bool File::write(const char* bytes, std::size_t size, Deadline)
 {
     while (size > 0) {
@@ -147,7 +135,12 @@ bool File::giveModeOf(const Path&)
     return true;
 }
 
-std::optional<Temporary> createTemporary(const Path& folder, const std::string& prefix)
+bool File::mayRemoveANameOf(const Path&) const
+{
+    return true; // no sticky folders
+}
+
+Temporary createTemporary(const Path& folder, const std::string& prefix)
 {
     static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::random_device seed;
@@ -165,10 +158,21 @@ std::optional<Temporary> createTemporary(const Path& folder, const std::string& 
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return std::nullopt;
+        // A folder whose access list lets nobody add files, as some shared
+        // folders have, says so with ERROR_ACCESS_DENIED.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return Temporary{File(), Path(), error == ERROR_ACCESS_DENIED};
     }
-    return std::nullopt;
+    return Temporary{};
+}
+
+bool copyFile(const Path&, const Path&)
+{
+    // Only a failed folder sync after the rename needs the earlier file
+    // back, and here folders are not synced (syncFolder): a copy would
+    // cost a second write of it for nothing.
+    return false;
 }
 
 File openExisting(const Path& file)
@@ -212,9 +216,9 @@ bool remove(const Path& path)
     return DeleteFileW(longName(path).c_str()) != 0;
 }
 
-bool syncFolder(const Path&)
+FolderSync syncFolder(const Path&)
 {
-    return true; // renames are journalled
+    return FolderSync::Synced; // renames are journalled
 }
 
 } // namespace platform::disk
