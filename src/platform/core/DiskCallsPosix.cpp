@@ -41,6 +41,16 @@ mode_t currentUmask()
     return mask;
 }
 
+// What a file system answers for a call it does not have.
+bool isUnsupported(int error)
+{
+#if EOPNOTSUPP != ENOTSUP
+    if (error == EOPNOTSUPP)
+        return true;
+#endif
+    return error == ENOSYS || error == ENOTSUP;
+}
+
 // Keeps SIGPIPE from ending the program while it writes to a pipe whose
 // reader may go away: blocked for this thread only, and one that the write
 // raised taken again, so that the write just fails with EPIPE.
@@ -188,7 +198,10 @@ bool File::giveModeOf(const Path& replaced)
     } else {
         mode = 0666 & ~currentUmask();
     }
-    return fchmod(fd(handle_), mode) == 0;
+    // A file system without Unix modes (FAT, which FUSE's drivers answer
+    // with ENOSYS and the kernel's with EPERM) keeps none to give: the
+    // file is as it makes every file.
+    return fchmod(fd(handle_), mode) == 0 || errno == EPERM || isUnsupported(errno);
 }
 
 bool File::mayRemoveANameOf(const Path& file) const
@@ -301,22 +314,6 @@ bool remove(const Path& path)
     return ::unlink(path.c_str()) == 0;
 }
 
-namespace {
-
-// What a file system without folder sync answers: EINVAL as Linux's own
-// answer for an object that can't be synced (VirtualBox shared folders),
-// ENOTSUP or EOPNOTSUPP from others.
-bool foldersCannotBeSynced(int error)
-{
-#if EOPNOTSUPP != ENOTSUP
-    if (error == EOPNOTSUPP)
-        return true;
-#endif
-    return error == EINVAL || error == ENOTSUP;
-}
-
-} // namespace
-
 FolderSync syncFolder(const Path& folder)
 {
     const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -324,7 +321,9 @@ FolderSync syncFolder(const Path& folder)
         return FolderSync::Failed;
     FolderSync result = FolderSync::Synced;
     if (fsync(handle) != 0)
-        result = foldersCannotBeSynced(errno) ? FolderSync::Unsupported : FolderSync::Failed;
+        // EINVAL is Linux's own answer for what can't be synced (VirtualBox
+        // shared folders give it).
+        result = errno == EINVAL || isUnsupported(errno) ? FolderSync::Unsupported : FolderSync::Failed;
     if (::close(handle) != 0 && result == FolderSync::Synced)
         result = FolderSync::Failed;
     return result;
