@@ -51,6 +51,14 @@ bool isUnsupported(int error)
     return error == ENOSYS || error == ENOTSUP;
 }
 
+// A file system without Unix modes (FAT, which FUSE's drivers answer with
+// ENOSYS and the kernel's with EPERM) keeps none to give: the file stays as
+// it makes every file.
+bool giveMode(int handle, mode_t mode)
+{
+    return fchmod(handle, mode) == 0 || errno == EPERM || isUnsupported(errno);
+}
+
 // Keeps SIGPIPE from ending the program while it writes to a pipe whose
 // reader may go away: blocked for this thread only, and one that the write
 // raised taken again, so that the write just fails with EPIPE.
@@ -198,10 +206,7 @@ bool File::giveModeOf(const Path& replaced)
     } else {
         mode = 0666 & ~currentUmask();
     }
-    // A file system without Unix modes (FAT, which FUSE's drivers answer
-    // with ENOSYS and the kernel's with EPERM) keeps none to give: the
-    // file is as it makes every file.
-    return fchmod(fd(handle_), mode) == 0 || errno == EPERM || isUnsupported(errno);
+    return giveMode(fd(handle_), mode);
 }
 
 bool File::mayRemoveANameOf(const Path& file) const
@@ -259,7 +264,7 @@ bool copyFile(const Path& existing, const Path& copy)
     const int to = fstat(from, &info) == 0
                  ? open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
                  : -1;
-    bool copied = to >= 0 && copyBytes(from, to) && fchmod(to, info.st_mode & 0777) == 0
+    bool copied = to >= 0 && copyBytes(from, to) && giveMode(to, info.st_mode & 0777)
                && fsync(to) == 0;
     ::close(from);
     if (to >= 0) {

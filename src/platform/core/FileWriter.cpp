@@ -111,29 +111,34 @@ void writeInPlace(const Path& target, const Path& shown, std::string_view bytes,
     writeAndSync(file, bytes, steps, deadline);
 }
 
-// The temporary file until it has taken the target's place: removed if the
-// save stops before.
+// The temporary file until it has taken the target's place: closed and
+// removed if the save stops before. Closed first: a FUSE file system
+// (sshfs, ntfs-3g) keeps a file removed while open under a hidden name
+// (.fuse_hidden...) until it is closed, and Windows keeps its name.
 class TemporaryName {
 public:
-    explicit TemporaryName(Path path) : path_(std::move(path)) {}
+    explicit TemporaryName(disk::Temporary temporary) : temporary_(std::move(temporary)) {}
     ~TemporaryName()
     {
-        if (!path_.empty())
-            disk::remove(path_);
+        if (!temporary_.path.empty())
+            removeNow();
     }
     TemporaryName(const TemporaryName&) = delete;
     TemporaryName& operator=(const TemporaryName&) = delete;
 
-    const Path& path() const { return path_; }
+    disk::File& file() { return temporary_.file; }
+    const Path& path() const { return temporary_.path; }
     void removeNow()
     {
-        disk::remove(path_);
-        path_.clear();
+        if (temporary_.file.isOpen())
+            temporary_.file.close();
+        disk::remove(temporary_.path);
+        temporary_.path.clear();
     }
-    void keep() { path_.clear(); }
+    void keep() { temporary_.path.clear(); }
 
 private:
-    Path path_;
+    disk::Temporary temporary_;
 };
 
 } // namespace
@@ -161,12 +166,12 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
             return writeInPlace(target, shown, bytes, steps, deadline);
         cannotCreate(shown);
     }
-    TemporaryName written(temporary.path);
-    if (!temporary.file.giveModeOf(target))
+    TemporaryName written(std::move(temporary));
+    if (!written.file().giveModeOf(target))
         cannotCreate(shown);
     // Asked of the new file while it is open, before it is written.
-    const bool mayLink = !steps.lack(Lack::HardLinks) && temporary.file.mayRemoveANameOf(target);
-    writeAndSync(temporary.file, bytes, steps, deadline);
+    const bool mayLink = !steps.lack(Lack::HardLinks) && written.file().mayRemoveANameOf(target);
+    writeAndSync(written.file(), bytes, steps, deadline);
 
     Path spare = written.path();
     spare += "~";
