@@ -237,9 +237,9 @@ std::unique_ptr<MountedFileSystem> MountedFileSystem::mount(FileSystemKind kind,
     }
     // Mounted indeed: the folder is now the kind's, not the scratch's.
     struct statfs info {};
-    const long ext4 = 0xEF53;
-    const long fuse = 0x65735546;
-    if (statfs(atName.c_str(), &info) != 0 || static_cast<long>(info.f_type) != (kind == FileSystemKind::Ext4 ? ext4 : fuse)) {
+    const long ext4Magic = 0xEF53;
+    const long fuseMagic = 0x65735546;
+    if (statfs(atName.c_str(), &info) != 0 || static_cast<long>(info.f_type) != (fuse ? fuseMagic : ext4Magic)) {
         reason = "the mount at " + atName + " is not of its kind (file system type " + std::to_string(info.f_type) + ")";
         umount2(atName.c_str(), MNT_DETACH);
         return nullptr;
