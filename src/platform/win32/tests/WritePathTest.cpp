@@ -179,6 +179,23 @@ TEST_F(WritePath, FailsOnAReportHeldOpenWithoutDeleteSharing)
     EXPECT_EQ(names(), std::vector<std::wstring>{L"held.txt"});
 }
 
+// Another program has the report open and lets others write it, but not
+// delete it (as some viewers and virus scanners do): the new file may not
+// take its place, so the report is written in place, as a plain save would.
+TEST_F(WritePath, WritesInPlaceAReportHeldOpenThatMayBeWritten)
+{
+    const std::wstring report = path(L"shared.txt");
+    put(report, "the earlier, longer report\r\n");
+    const HANDLE held = CreateFileW(report.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string error = errorOf(report, "new\r\n");
+    CloseHandle(held);
+    EXPECT_EQ(error, "no error");
+    EXPECT_EQ(read(report), "new\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"shared.txt"});
+}
+
 // Each step of a save failing as the system would fail it, on Windows'
 // calls: the error the box shows, and the earlier report as it was, with
 // nothing left beside it (also when the new file had already taken its
