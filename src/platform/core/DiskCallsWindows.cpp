@@ -158,11 +158,11 @@ Temporary createTemporary(const Path& folder, const std::string& prefix)
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
-        // A folder whose access list lets nobody add files, as some shared
-        // folders have, says so with ERROR_ACCESS_DENIED.
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return Temporary{File(), Path(), error == ERROR_ACCESS_DENIED};
+        // Never refused in the sense of a folder closed to new files but
+        // whose files may be written: access denied here fails the save,
+        // as it would a plain one.
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return Temporary{};
     }
     return Temporary{};
 }
@@ -194,7 +194,11 @@ RenameError rename(const Path& from, const Path& to)
     if (MoveFileExW(longName(from).c_str(), longName(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return RenameError::None;
-    return GetLastError() == ERROR_ACCESS_DENIED ? RenameError::Refused : RenameError::Other;
+    // A replace denied (another program holds the file open without delete
+    // sharing, a network folder's rights) fails the save as a plain one
+    // would fail: there are no sticky folders here, whose files may be
+    // written but not replaced.
+    return RenameError::Other;
 }
 
 bool hardLink(const Path& existing, const Path& link)

@@ -181,8 +181,9 @@ TEST_F(WritePath, FailsOnAReportHeldOpenWithoutDeleteSharing)
 
 // Another program has the report open and lets others write it, but not
 // delete it (as some viewers and virus scanners do): the new file may not
-// take its place, so the report is written in place, as a plain save would.
-TEST_F(WritePath, WritesInPlaceAReportHeldOpenThatMayBeWritten)
+// take its place, and the save fails as a plain save would, keeping the
+// earlier report and leaving nothing beside it.
+TEST_F(WritePath, FailsOnAReportHeldOpenThatMayBeWrittenButNotDeleted)
 {
     const std::wstring report = path(L"shared.txt");
     put(report, "the earlier, longer report\r\n");
@@ -191,8 +192,8 @@ TEST_F(WritePath, WritesInPlaceAReportHeldOpenThatMayBeWritten)
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const std::string error = errorOf(report, "new\r\n");
     CloseHandle(held);
-    EXPECT_EQ(error, "no error");
-    EXPECT_EQ(read(report), "new\r\n");
+    EXPECT_EQ(error, "Cannot create file " + toUtf8(report));
+    EXPECT_EQ(read(report), "the earlier, longer report\r\n");
     EXPECT_EQ(names(), std::vector<std::wstring>{L"shared.txt"});
 }
 
