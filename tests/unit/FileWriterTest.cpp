@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #ifndef _WIN32
@@ -131,6 +133,30 @@ TEST_F(FileWriter, ASymbolicLinkStaysAndTheFileBehindItIsReplaced)
 }
 #endif
 
+// What the file system lacks, as some do: VirtualBox shared folders sync
+// no folder (EINVAL) and make no hard links, FAT and exFAT make no links.
+struct FileSystemCase {
+    const char* name;
+    std::vector<platform::Lack> lacks;
+};
+
+void PrintTo(const FileSystemCase& row, std::ostream* out) { *out << row.name; }
+
+std::vector<FileSystemCase> fileSystems()
+{
+    std::vector<FileSystemCase> rows{
+        {"Local", {}},
+        {"NoFolderSync", {platform::Lack::FolderSync}},
+    };
+#ifndef _WIN32
+    // Windows keeps no copy of the earlier file: nothing fails there after
+    // the rename, which only the test's SyncFolder fault would make fail.
+    rows.push_back({"NoHardLinks", {platform::Lack::HardLinks}});
+    rows.push_back({"NoHardLinksNoFolderSync", {platform::Lack::HardLinks, platform::Lack::FolderSync}});
+#endif
+    return rows;
+}
+
 // A failure at any step leaves the earlier file and nothing else, also at
 // the last one, after the rename, where the earlier file is put back.
 struct StepCase {
@@ -140,14 +166,57 @@ struct StepCase {
     bool cannotCreate; // else a write error
 };
 
+void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
+
+// The file system's lacks, and a failure at one step where a step is given.
+class FaultsOn final : public platform::WriteFaults {
+public:
+    FaultsOn(const FileSystemCase& fileSystem, std::optional<StepCase> step)
+        : lacks_(fileSystem.lacks)
+    {
+        if (step)
+            failing_.emplace(step->step, step->nth);
+    }
+    bool fails(WriteStep step, std::int64_t bytes) override
+    {
+        return failing_ && failing_->fails(step, bytes);
+    }
+    bool lacks(platform::Lack what) override
+    {
+        return std::find(lacks_.begin(), lacks_.end(), what) != lacks_.end();
+    }
+
+private:
+    std::vector<platform::Lack> lacks_;
+    std::optional<FailAt> failing_;
+};
+
+class OnFileSystem : public FileWriter, public ::testing::WithParamInterface<FileSystemCase> {};
+
+TEST_P(OnFileSystem, SavesANewFileAndReplacesIt)
+{
+    FaultsOn first(GetParam(), std::nullopt);
+    writeFileSafely(dir / "report.txt", "first\r\n", &first);
+    EXPECT_EQ(contents(dir / "report.txt"), "first\r\n");
+    FaultsOn second(GetParam(), std::nullopt);
+    writeFileSafely(dir / "report.txt", "second, longer\r\n", &second);
+    EXPECT_EQ(contents(dir / "report.txt"), "second, longer\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, OnFileSystem, ::testing::ValuesIn(fileSystems()), RowName());
+
 std::string errorFor(const StepCase& row, const std::string& path)
 {
     return row.cannotCreate ? "Cannot create file " + path : "Stream write error";
 }
 
-void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
-
-class FailedStep : public FileWriter, public ::testing::WithParamInterface<StepCase> {};
+class FailedStep : public FileWriter,
+                   public ::testing::WithParamInterface<std::tuple<FileSystemCase, StepCase>> {
+protected:
+    const StepCase& step() const { return std::get<1>(GetParam()); }
+    FaultsOn faults{std::get<0>(GetParam()), std::get<1>(GetParam())};
+};
 
 TEST_P(FailedStep, LeavesTheEarlierFileAsItWas)
 {
@@ -155,31 +224,46 @@ TEST_P(FailedStep, LeavesTheEarlierFileAsItWas)
     ASSERT_TRUE(put(dir / "report.txt", earlier));
     fs::create_hard_link(dir.path() / "report.txt", dir.path() / "other.txt");
     const auto before = snapshotOf(dir.path());
-    FailAt faults(GetParam().step, GetParam().nth);
     const std::string bytes(2 * platform::writeChunk + 5, 'x');
-    EXPECT_EQ(errorOf(dir / "report.txt", bytes, &faults), errorFor(GetParam(), dir / "report.txt"));
+    EXPECT_EQ(errorOf(dir / "report.txt", bytes, &faults), errorFor(step(), dir / "report.txt"));
     EXPECT_EQ(snapshotOf(dir.path()), before);
 }
 
 TEST_P(FailedStep, LeavesNoFileWhereThereWasNone)
 {
-    FailAt faults(GetParam().step, GetParam().nth);
     const std::string bytes(2 * platform::writeChunk + 5, 'x');
-    EXPECT_EQ(errorOf(dir / "report.txt", bytes, &faults), errorFor(GetParam(), dir / "report.txt"));
+    EXPECT_EQ(errorOf(dir / "report.txt", bytes, &faults), errorFor(step(), dir / "report.txt"));
     EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailedStep,
-    ::testing::Values(
-        StepCase{"CreateTemporary", WriteStep::CreateTemporary, 1, true},
-        StepCase{"FirstWrite", WriteStep::Write, 1, false},
-        StepCase{"LastWrite", WriteStep::Write, 3, false},
-        StepCase{"Flush", WriteStep::Flush, 1, false},
-        StepCase{"Sync", WriteStep::Sync, 1, false},
-        StepCase{"Rename", WriteStep::Rename, 1, true},
-        StepCase{"SyncFolder", WriteStep::SyncFolder, 1, false}),
+    ::testing::Combine(
+        ::testing::ValuesIn(fileSystems()),
+        ::testing::Values(
+            StepCase{"CreateTemporary", WriteStep::CreateTemporary, 1, true},
+            StepCase{"FirstWrite", WriteStep::Write, 1, false},
+            StepCase{"LastWrite", WriteStep::Write, 3, false},
+            StepCase{"Flush", WriteStep::Flush, 1, false},
+            StepCase{"Sync", WriteStep::Sync, 1, false},
+            StepCase{"Rename", WriteStep::Rename, 1, true},
+            StepCase{"SyncFolder", WriteStep::SyncFolder, 1, false})),
     RowName());
+
+#ifndef _WIN32
+// The copy that keeps the earlier file where no link can be made is put
+// back with the earlier file's permission bits.
+TEST_F(FileWriter, APutBackCopyHasTheEarlierMode)
+{
+    ASSERT_TRUE(put(dir / "report.txt", "earlier"));
+    ASSERT_EQ(chmod((dir / "report.txt").c_str(), 0640), 0);
+    FaultsOn faults({"NoHardLinks", {platform::Lack::HardLinks}},
+                    StepCase{"SyncFolder", WriteStep::SyncFolder, 1, false});
+    EXPECT_EQ(errorOf(dir / "report.txt", "new", &faults), "Stream write error");
+    EXPECT_EQ(contents(dir / "report.txt"), "earlier");
+    EXPECT_EQ(modeOf(dir / "report.txt"), 0640U);
+}
+#endif
 
 // Targets that can't be created or replaced: the full path in the message
 // (also for a relative one), and nothing in the folder changed.

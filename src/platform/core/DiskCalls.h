@@ -35,12 +35,6 @@ bool existsAsEntry(const Path& path);
 // An existing file that nobody may write to: refused, also for root, whom
 // the system would let through.
 bool isWriteProtected(const Path& file);
-// Whether we may create and remove entries in the folder.
-bool mayChangeFolder(const Path& folder);
-// Whether the file is in a sticky folder (like /tmp), belongs to another
-// user and is writable by us: such a folder refuses to let us replace the
-// file, but we may still write it in place.
-bool isOthersWritableFileInStickyFolder(const Path& file);
 
 // An open file, closed when it goes.
 class File {
@@ -64,6 +58,12 @@ public:
     // replace, or those a new file gets (the umask applied) when there is
     // none.
     bool giveModeOf(const Path& replaced);
+    // Whether we could remove a second name of the file, made beside it:
+    // not where a sticky folder keeps its entries for their files' owners
+    // and the file is not ours. Who we are there is asked of this file,
+    // which we created in the same folder: over a network file system that
+    // is the server's user, whatever our uid here.
+    bool mayRemoveANameOf(const Path& file) const;
 
     // For the system files only.
     static constexpr std::intptr_t closed = -1;
@@ -78,12 +78,20 @@ private:
 };
 
 // A new file in the folder, named prefix and six random letters, that
-// nobody else has opened; empty where none can be created.
+// nobody else has opened. Where none can be created the file is not open,
+// and refused says whether the folder denied it (no permission to create
+// entries there) rather than failed.
 struct Temporary {
     File file;
     Path path;
+    bool refused = false;
 };
-std::optional<Temporary> createTemporary(const Path& folder, const std::string& prefix);
+Temporary createTemporary(const Path& folder, const std::string& prefix);
+
+// A copy of the file under a new name (none may have it), with its
+// permission bits and on the disk, for keeping the file where no second
+// name can be made. False, and no copy left, where it can't be made.
+bool copyFile(const Path& existing, const Path& copy);
 
 // The existing file opened for writing, emptied, never created. A pipe or a
 // device is opened without blocking: a pipe nobody reads fails at once.
@@ -96,8 +104,11 @@ bool hardLink(const Path& existing, const Path& link);
 bool remove(const Path& path);
 
 // The folder's entries on the disk, so that a rename in it survives a
-// crash. True where folders can't be synced (Windows, whose file systems
-// journal their renames).
-bool syncFolder(const Path& folder);
+// crash. Unsupported where the file system can't sync a folder at all (a
+// VirtualBox shared folder: EINVAL, others ENOTSUP), which is no failure:
+// it leaves nothing more to wait for. Windows' file systems journal their
+// renames: always Synced there.
+enum class FolderSync { Synced, Unsupported, Failed };
+FolderSync syncFolder(const Path& folder);
 
 } // namespace platform::disk

@@ -41,6 +41,24 @@ mode_t currentUmask()
     return mask;
 }
 
+// What a file system answers for a call it does not have.
+bool isUnsupported(int error)
+{
+#if EOPNOTSUPP != ENOTSUP
+    if (error == EOPNOTSUPP)
+        return true;
+#endif
+    return error == ENOSYS || error == ENOTSUP;
+}
+
+// A file system without Unix modes (FAT, which FUSE's drivers answer with
+// ENOSYS and the kernel's with EPERM) keeps none to give: the file stays as
+// it makes every file.
+bool giveMode(int handle, mode_t mode)
+{
+    return fchmod(handle, mode) == 0 || errno == EPERM || isUnsupported(errno);
+}
+
 // Keeps SIGPIPE from ending the program while it writes to a pipe whose
 // reader may go away: blocked for this thread only, and one that the write
 // raised taken again, so that the write just fails with EPIPE.
@@ -133,22 +151,6 @@ bool isWriteProtected(const Path& file)
         && (access(file.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0);
 }
 
-bool mayChangeFolder(const Path& folder)
-{
-    return access(folder.c_str(), W_OK) == 0;
-}
-
-bool isOthersWritableFileInStickyFolder(const Path& file)
-{
-    struct stat folder {};
-    struct stat target {};
-    return stat(file.parent_path().c_str(), &folder) == 0
-        && (folder.st_mode & S_ISVTX) != 0
-        && stat(file.c_str(), &target) == 0
-        && target.st_uid != geteuid()
-        && access(file.c_str(), W_OK) == 0;
-}
-
 bool File::write(const char* bytes, std::size_t size, Deadline deadline)
 {
     std::optional<PipeSignalHeld> pipeSignal;
@@ -204,17 +206,73 @@ bool File::giveModeOf(const Path& replaced)
     } else {
         mode = 0666 & ~currentUmask();
     }
-    return fchmod(fd(handle_), mode) == 0;
+    return giveMode(fd(handle_), mode);
 }
 
-std::optional<Temporary> createTemporary(const Path& folder, const std::string& prefix)
+bool File::mayRemoveANameOf(const Path& file) const
+{
+    struct stat ours {};
+    struct stat folder {};
+    struct stat target {};
+    if (fstat(fd(handle_), &ours) != 0 || stat(file.parent_path().c_str(), &folder) != 0
+        || stat(file.c_str(), &target) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) == 0 || target.st_uid == ours.st_uid
+        || folder.st_uid == ours.st_uid;
+}
+
+Temporary createTemporary(const Path& folder, const std::string& prefix)
 {
     std::string name = (folder / (prefix + "XXXXXX")).string();
     // Made with O_EXCL and owner-only bits, so nobody else has it open.
     const int handle = mkostemp(name.data(), O_CLOEXEC);
     if (handle < 0)
-        return std::nullopt;
+        return Temporary{File(), Path(), errno == EACCES || errno == EPERM};
     return Temporary{File(handle, false), Path(name)};
+}
+
+namespace {
+
+bool copyBytes(int from, int to)
+{
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return false;
+            done += put;
+        }
+    }
+}
+
+} // namespace
+
+bool copyFile(const Path& existing, const Path& copy)
+{
+    const int from = open(existing.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return false;
+    struct stat info {};
+    const int to = fstat(from, &info) == 0
+                 ? open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                 : -1;
+    bool copied = to >= 0 && copyBytes(from, to) && giveMode(to, info.st_mode & 0777)
+               && fsync(to) == 0;
+    ::close(from);
+    if (to >= 0) {
+        copied = ::close(to) == 0 && copied;
+        if (!copied)
+            ::unlink(copy.c_str());
+    }
+    return copied;
 }
 
 File openExisting(const Path& file)
@@ -261,13 +319,19 @@ bool remove(const Path& path)
     return ::unlink(path.c_str()) == 0;
 }
 
-bool syncFolder(const Path& folder)
+FolderSync syncFolder(const Path& folder)
 {
     const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
-        return false;
-    const bool synced = fsync(handle) == 0;
-    return ::close(handle) == 0 && synced;
+        return FolderSync::Failed;
+    FolderSync result = FolderSync::Synced;
+    if (fsync(handle) != 0)
+        // EINVAL is Linux's own answer for what can't be synced (VirtualBox
+        // shared folders give it).
+        result = errno == EINVAL || isUnsupported(errno) ? FolderSync::Unsupported : FolderSync::Failed;
+    if (::close(handle) != 0 && result == FolderSync::Synced)
+        result = FolderSync::Failed;
+    return result;
 }
 
 } // namespace platform::disk

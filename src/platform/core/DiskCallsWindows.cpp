@@ -103,18 +103,6 @@ bool isWriteProtected(const Path& file)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool mayChangeFolder(const Path&)
-{
-    // The read-only flag of a folder does not keep files out of it, and the
-    // access lists are the system's to apply: creating the file is the test.
-    return true;
-}
-
-bool isOthersWritableFileInStickyFolder(const Path&)
-{
-    return false; // no sticky folders
-}
-
 bool File::write(const char* bytes, std::size_t size, Deadline)
 {
     while (size > 0) {
@@ -147,7 +135,12 @@ bool File::giveModeOf(const Path&)
     return true;
 }
 
-std::optional<Temporary> createTemporary(const Path& folder, const std::string& prefix)
+bool File::mayRemoveANameOf(const Path&) const
+{
+    return true; // no sticky folders
+}
+
+Temporary createTemporary(const Path& folder, const std::string& prefix)
 {
     static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::random_device seed;
@@ -165,10 +158,21 @@ std::optional<Temporary> createTemporary(const Path& folder, const std::string& 
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
+        // Never refused in the sense of a folder closed to new files but
+        // whose files may be written: access denied here fails the save,
+        // as it would a plain one.
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return std::nullopt;
+            return Temporary{};
     }
-    return std::nullopt;
+    return Temporary{};
+}
+
+bool copyFile(const Path&, const Path&)
+{
+    // Only a failed folder sync after the rename needs the earlier file
+    // back, and here folders are not synced (syncFolder): a copy would
+    // cost a second write of it for nothing.
+    return false;
 }
 
 File openExisting(const Path& file)
@@ -190,7 +194,11 @@ RenameError rename(const Path& from, const Path& to)
     if (MoveFileExW(longName(from).c_str(), longName(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return RenameError::None;
-    return GetLastError() == ERROR_ACCESS_DENIED ? RenameError::Refused : RenameError::Other;
+    // A replace denied (another program holds the file open without delete
+    // sharing, a network folder's rights) fails the save as a plain one
+    // would fail: there are no sticky folders here, whose files may be
+    // written but not replaced.
+    return RenameError::Other;
 }
 
 bool hardLink(const Path& existing, const Path& link)
@@ -212,9 +220,9 @@ bool remove(const Path& path)
     return DeleteFileW(longName(path).c_str()) != 0;
 }
 
-bool syncFolder(const Path&)
+FolderSync syncFolder(const Path&)
 {
-    return true; // renames are journalled
+    return FolderSync::Synced; // renames are journalled
 }
 
 } // namespace platform::disk

@@ -5,12 +5,12 @@
 
 namespace platform {
 
-EarlierFile::EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayKeep)
+EarlierFile::EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayLink)
     : target_(target), spare_(spare)
 {
     existed_ = disk::existsAsEntry(target);
-    if (existed_ && mayKeep)
-        kept_ = disk::hardLink(target, spare);
+    if (existed_)
+        kept_ = (mayLink && disk::hardLink(target, spare)) || disk::copyFile(target, spare);
 }
 
 EarlierFile::~EarlierFile()

@@ -5,14 +5,16 @@
 
 namespace platform {
 
-// The file about to be replaced, kept under a second name (a hard link)
-// until the new one is safely in its place, so that a replace that fails
-// at its last step can put it back. Nothing is kept where the file system
-// has no hard links, or where the second name could not be removed again
-// (another user's file in a sticky folder): mayKeep false.
+// The file about to be replaced, kept under a second name until the new one
+// is safely in its place, so that a replace that fails at its last step can
+// put it back: a hard link where one can be made and removed again (mayLink
+// false where it could not be removed: another user's file in a sticky
+// folder), else a copy, made and synced now, which is ours to remove.
+// Nothing is kept where neither can be made (a file we may not read, a
+// full disk, Windows, which needs no copy: disk::copyFile).
 class EarlierFile {
 public:
-    EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayKeep);
+    EarlierFile(const disk::Path& target, const disk::Path& spare, bool mayLink);
     ~EarlierFile(); // removes the second name, in the background
     EarlierFile(const EarlierFile&) = delete;
     EarlierFile& operator=(const EarlierFile&) = delete;

@@ -62,10 +62,20 @@ public:
     {
         return faults_ != nullptr && faults_->fails(step, bytes);
     }
+    bool lack(Lack what) const { return faults_ != nullptr && faults_->lacks(what); }
 
 private:
     WriteFaults* faults_;
 };
+
+disk::FolderSync syncFolder(const Path& folder, const Steps& steps)
+{
+    if (steps.fail(WriteStep::SyncFolder))
+        return disk::FolderSync::Failed;
+    if (steps.lack(Lack::FolderSync))
+        return disk::FolderSync::Unsupported;
+    return disk::syncFolder(folder);
+}
 
 // Writes every byte and checks each step itself: a write that returned
 // says nothing about the disk until the sync has.
@@ -101,29 +111,34 @@ void writeInPlace(const Path& target, const Path& shown, std::string_view bytes,
     writeAndSync(file, bytes, steps, deadline);
 }
 
-// The temporary file until it has taken the target's place: removed if the
-// save stops before.
+// The temporary file until it has taken the target's place: closed and
+// removed if the save stops before. Closed first: a FUSE file system
+// (sshfs, ntfs-3g) keeps a file removed while open under a hidden name
+// (.fuse_hidden...) until it is closed, and Windows keeps its name.
 class TemporaryName {
 public:
-    explicit TemporaryName(Path path) : path_(std::move(path)) {}
+    explicit TemporaryName(disk::Temporary temporary) : temporary_(std::move(temporary)) {}
     ~TemporaryName()
     {
-        if (!path_.empty())
-            disk::remove(path_);
+        if (!temporary_.path.empty())
+            removeNow();
     }
     TemporaryName(const TemporaryName&) = delete;
     TemporaryName& operator=(const TemporaryName&) = delete;
 
-    const Path& path() const { return path_; }
+    disk::File& file() { return temporary_.file; }
+    const Path& path() const { return temporary_.path; }
     void removeNow()
     {
-        disk::remove(path_);
-        path_.clear();
+        if (temporary_.file.isOpen())
+            temporary_.file.close();
+        disk::remove(temporary_.path);
+        temporary_.path.clear();
     }
-    void keep() { path_.clear(); }
+    void keep() { temporary_.path.clear(); }
 
 private:
-    Path path_;
+    disk::Temporary temporary_;
 };
 
 } // namespace
@@ -143,28 +158,31 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
 
     const Path folder = target.parent_path();
     // A short name, so that it fits beside a name at the length limit.
-    std::optional<disk::Temporary> temporary;
+    disk::Temporary temporary;
     if (!steps.fail(WriteStep::CreateTemporary))
         temporary = disk::createTemporary(folder, ".tastorun-");
-    if (!temporary) {
-        if (kind != disk::Kind::Missing && !disk::mayChangeFolder(folder))
+    if (!temporary.file.isOpen()) {
+        if (temporary.refused && kind != disk::Kind::Missing)
             return writeInPlace(target, shown, bytes, steps, deadline);
         cannotCreate(shown);
     }
-    TemporaryName written(temporary->path);
-    if (!temporary->file.giveModeOf(target))
+    TemporaryName written(std::move(temporary));
+    if (!written.file().giveModeOf(target))
         cannotCreate(shown);
-    writeAndSync(temporary->file, bytes, steps, deadline);
+    // Asked of the new file while it is open, before it is written.
+    const bool mayLink = !steps.lack(Lack::HardLinks) && written.file().mayRemoveANameOf(target);
+    writeAndSync(written.file(), bytes, steps, deadline);
 
-    const bool othersFileInStickyFolder = disk::isOthersWritableFileInStickyFolder(target);
     Path spare = written.path();
     spare += "~";
-    EarlierFile earlier(target, spare, !othersFileInStickyFolder);
+    EarlierFile earlier(target, spare, mayLink);
     const disk::RenameError error = steps.fail(WriteStep::Rename)
                                   ? disk::RenameError::Other
                                   : disk::rename(written.path(), target);
     if (error != disk::RenameError::None) {
-        if (error == disk::RenameError::Refused && othersFileInStickyFolder) {
+        // We may create files here but not replace this one (a sticky
+        // folder, another user's file): written in place, as it may be.
+        if (error == disk::RenameError::Refused && kind != disk::Kind::Missing) {
             written.removeNow();
             return writeInPlace(target, shown, bytes, steps, deadline);
         }
@@ -172,8 +190,8 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
     }
     written.keep();
 
-    // The rename is on the disk only once the folder is.
-    if (steps.fail(WriteStep::SyncFolder) || !disk::syncFolder(folder)) {
+    // The rename is on the disk only once the folder is, where it can be.
+    if (syncFolder(folder, steps) == disk::FolderSync::Failed) {
         earlier.putBack();
         writeError();
     }

@@ -20,26 +20,38 @@ enum class WriteStep {
 // The most one Write step writes.
 inline constexpr std::int64_t writeChunk = 64 * 1024;
 
+// What some file systems can't do, which a write does without.
+enum class Lack {
+    FolderSync, // a folder's fsync refused as unsupported (EINVAL, ENOTSUP)
+    HardLinks,  // link() refused
+};
+
 // Makes chosen steps of a write fail as the system would fail them, so that
-// tests reach every failure point of the real path. The program has none.
+// tests reach every failure point of the real path, and makes the file
+// system seem to lack what some lack. The program has none.
 class WriteFaults {
 public:
     virtual ~WriteFaults() = default;
     // Asked just before the step is taken; bytes is the size of a Write
     // step, 0 for the others.
     virtual bool fails(WriteStep step, std::int64_t bytes) = 0;
+    // Asked just before the write would use it.
+    virtual bool lacks(Lack) { return false; }
 };
 
 // Replaces the file at path with bytes, completely or not at all: the bytes
 // go to a new file beside it, which is synced to the disk and then renamed
 // over it, and the folder is synced, so a failure at any step leaves the
-// earlier file as it was. A symbolic link stays: the file behind it is the
-// one replaced. The replaced file keeps its mode, but it is a new file (a
-// hard link to the old one keeps the old bytes; the new file is ours).
+// earlier file as it was (kept under a second name until the folder is
+// synced: EarlierFile). A folder that can't be synced at all is no failure.
+// A symbolic link stays: the file behind it is the one replaced. The
+// replaced file keeps its mode, but it is a new file (a hard link to the
+// old one keeps the old bytes; the new file is ours).
 //
-// Where no file may be created in the folder, or a sticky folder refuses to
-// let another user's file be replaced though we may write it, the file is
-// written in place; a failure then leaves it partly written.
+// Where the folder refuses a new file, or refuses to let the new file take
+// the existing one's place (a sticky folder, another user's file), as the
+// file system says when asked, the existing file is written in place; a
+// failure then leaves it partly written.
 //
 // A pipe or a device is written to in place and never blocks the caller for
 // long: a pipe nobody reads fails at once, and a write the other side does

@@ -179,6 +179,24 @@ TEST_F(WritePath, FailsOnAReportHeldOpenWithoutDeleteSharing)
     EXPECT_EQ(names(), std::vector<std::wstring>{L"held.txt"});
 }
 
+// Another program has the report open and lets others write it, but not
+// delete it (as some viewers and virus scanners do): the new file may not
+// take its place, and the save fails as a plain save would, keeping the
+// earlier report and leaving nothing beside it.
+TEST_F(WritePath, FailsOnAReportHeldOpenThatMayBeWrittenButNotDeleted)
+{
+    const std::wstring report = path(L"shared.txt");
+    put(report, "the earlier, longer report\r\n");
+    const HANDLE held = CreateFileW(report.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string error = errorOf(report, "new\r\n");
+    CloseHandle(held);
+    EXPECT_EQ(error, "Cannot create file " + toUtf8(report));
+    EXPECT_EQ(read(report), "the earlier, longer report\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"shared.txt"});
+}
+
 // Each step of a save failing as the system would fail it, on Windows'
 // calls: the error the box shows, and the earlier report as it was, with
 // nothing left beside it (also when the new file had already taken its
