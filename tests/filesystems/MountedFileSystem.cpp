@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/statfs.h>
@@ -103,6 +104,25 @@ bool accepts(int port)
     return connected;
 }
 
+// The test's mounts are its own: in a mount namespace of this process's,
+// with nothing shared back to the machine's, no other program sees them.
+// Wine, for one, looks at every mount point it finds, and a FUSE mount
+// whose daemon has stopped answering hangs whoever looks at it. Should the
+// test end early, its mounts go with its processes instead of staying on
+// the machine.
+bool inOwnMountNamespace(std::string& reason)
+{
+    static const std::string failure = [] {
+        if (unshare(CLONE_NEWNS) != 0)
+            return std::string("no mount namespace of the test's own: ") + std::strerror(errno);
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("the test's mounts can't be kept from the machine's: ") + std::strerror(errno);
+        return std::string();
+    }();
+    reason = failure;
+    return failure.empty();
+}
+
 } // namespace
 
 int runProgram(const std::vector<std::string>& argv, std::string* output)
@@ -136,6 +156,8 @@ std::unique_ptr<MountedFileSystem> MountedFileSystem::mount(FileSystemKind kind,
     fs::create_directories(at);
     const std::string atName = at.string();
     const bool fuse = kind != FileSystemKind::Ext4;
+    if (!inOwnMountNamespace(reason))
+        return nullptr;
     if (fuse && access("/dev/fuse", R_OK | W_OK) != 0) {
         reason = "no /dev/fuse here, so no FUSE file system can be mounted";
         return nullptr;
