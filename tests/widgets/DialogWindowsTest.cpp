@@ -6,7 +6,7 @@
 #include "InputPromptWindow.h"
 #include "platform/MessageDialog.h"
 #include "MessageWindow.h"
-#include "QtDialogHost.h"
+#include "OnScreenDialogHost.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -148,9 +148,9 @@ void whenModalOpens(std::function<void(QWidget*)> act)
     });
 }
 
-TEST(QtDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
+TEST(OnScreenDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
 {
-    platform::QtDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_N); });
     EXPECT_EQ(host.showMessage(MessageDialog::request("?", MessageKind::Confirmation, {B::Yes, B::No})),
               R::No);
@@ -168,7 +168,7 @@ class PromptAnswer : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptAnswer, GivesTheFieldOnOkAndNothingOtherwise)
 {
-    platform::QtDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) {
         auto* prompt = qobject_cast<platform::InputPromptWindow*>(modal);
         ASSERT_NE(prompt, nullptr);
@@ -248,7 +248,7 @@ protected:
 TEST_P(FocusedButton, IsTheOneTheKeyPresses)
 {
     const auto& [row, press] = GetParam();
-    platform::QtDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) { pressKeys(modal); });
     switch (row.dialog) {
     case Dialog::Prompt: {
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InputPromptWindow, EnterInTheFieldIsOkEvenAfterVisitingCancel)
 {
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
-        platform::QtDialogHost host;
+        platform::OnScreenDialogHost host;
         whenModalOpens([modifiers](QWidget* modal) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
             QTest::keyClick(modal->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);

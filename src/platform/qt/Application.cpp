@@ -4,7 +4,7 @@
 #include "ApplicationImpl.h"
 #include "Clipboard.h"
 #include "Form.h"
-#include "QtDialogHost.h"
+#include "OnScreenDialogHost.h"
 #include "QtTranslations.h"
 #if defined(TASTORUN_HAVE_SESSION_BUS)
 #  include "SessionServices.h"
@@ -54,7 +54,7 @@ Application::Application()
     : d(std::make_unique<QtApplication>())
 {
     becomeTheApplication(*this);
-    setDialogHost(std::make_unique<QtDialogHost>());
+    setDialogHost(std::make_unique<OnScreenDialogHost>());
     setClipboardBackend(ClipboardBackend::createSystem());
     loadQtTranslations(QLocale());
     activateOwnWindowsWhereNothingElseDoes(static_cast<QtApplication&>(*d).qt.get());

@@ -5,7 +5,7 @@
 #include "platform/Form.h"
 
 #include "ApplicationImpl.h"
-#include "DialogHost.h"
+#include "OnScreenDialogHost.h"
 #include "FormWindow.h"
 #include "TestSwitches.h"
 
@@ -63,7 +63,7 @@ Application::Application()
     : d(std::make_unique<Win32Application>())
 {
     becomeTheApplication(*this);
-    setDialogHost(std::make_unique<win32::NativeDialogHost>());
+    setDialogHost(std::make_unique<win32::OnScreenDialogHost>());
     setClipboardBackend(ClipboardBackend::createSystem());
 }
 

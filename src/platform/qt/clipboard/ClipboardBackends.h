@@ -40,11 +40,4 @@ private:
 };
 #endif
 
-#if defined(Q_OS_WIN)
-class WindowsClipboard final : public ClipboardBackend {
-public:
-    void clear() override;
-};
-#endif
-
 } // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "QtSaveDialog.h"
+#include "SaveFileDialog.h"
 #include "platform/Dialogs.h"
 
 namespace platform {
@@ -9,14 +9,14 @@ namespace platform {
 // The dialogs a person sees, as Qt widgets. Each is application-modal: the
 // program's other windows are disabled while it is open, and timers go on
 // ticking in its event loop.
-class QtDialogHost final : public DialogHost {
+class OnScreenDialogHost final : public DialogHost {
 public:
     DialogResult showMessage(const MessageRequest& request) override;
     std::optional<std::string> showInputPrompt(const InputRequest& request) override;
     std::optional<SaveChoice> showSaveDialog(const SaveRequest& request) override;
 
 private:
-    QtSaveDialog saveDialog_;
+    SaveFileDialog saveDialog_;
 };
 
 } // namespace platform

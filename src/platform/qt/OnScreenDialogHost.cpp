@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "QtDialogHost.h"
+#include "OnScreenDialogHost.h"
 
 #include "InputPromptWindow.h"
 #include "MessageWindow.h"
@@ -18,14 +18,14 @@ QWidget* dialogParent()
 
 } // namespace
 
-DialogResult QtDialogHost::showMessage(const MessageRequest& request)
+DialogResult OnScreenDialogHost::showMessage(const MessageRequest& request)
 {
     MessageWindow window(request, dialogParent());
     window.exec();
     return window.result();
 }
 
-std::optional<std::string> QtDialogHost::showInputPrompt(const InputRequest& request)
+std::optional<std::string> OnScreenDialogHost::showInputPrompt(const InputRequest& request)
 {
     InputPromptWindow window(request, dialogParent());
     if (window.exec() != QDialog::Accepted)
@@ -33,7 +33,7 @@ std::optional<std::string> QtDialogHost::showInputPrompt(const InputRequest& req
     return window.field()->text().toStdString();
 }
 
-std::optional<SaveChoice> QtDialogHost::showSaveDialog(const SaveRequest& request)
+std::optional<SaveChoice> OnScreenDialogHost::showSaveDialog(const SaveRequest& request)
 {
     return saveDialog_.show(request);
 }

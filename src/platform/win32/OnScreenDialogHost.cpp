@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DialogHost.h"
+#include "OnScreenDialogHost.h"
 
 #include "InputPromptWindow.h"
 #include "MessageWindow.h"
@@ -8,7 +8,7 @@
 
 namespace platform::win32 {
 
-DialogResult NativeDialogHost::showMessage(const MessageRequest& request)
+DialogResult OnScreenDialogHost::showMessage(const MessageRequest& request)
 {
     const HWND owner = ModalScope::owner();
     const ModalScope modal(owner);
@@ -16,7 +16,7 @@ DialogResult NativeDialogHost::showMessage(const MessageRequest& request)
     return window.exec(owner);
 }
 
-std::optional<std::string> NativeDialogHost::showInputPrompt(const InputRequest& request)
+std::optional<std::string> OnScreenDialogHost::showInputPrompt(const InputRequest& request)
 {
     const HWND owner = ModalScope::owner();
     const ModalScope modal(owner);
@@ -24,7 +24,7 @@ std::optional<std::string> NativeDialogHost::showInputPrompt(const InputRequest&
     return window.exec(owner);
 }
 
-std::optional<SaveChoice> NativeDialogHost::showSaveDialog(const SaveRequest& request)
+std::optional<SaveChoice> OnScreenDialogHost::showSaveDialog(const SaveRequest& request)
 {
     const HWND owner = ModalScope::owner();
     const ModalScope modal(owner);

@@ -8,7 +8,7 @@ namespace platform::win32 {
 // The program's dialogs as native windows. Each is modal over the
 // program's active window; while one is up every other window of the
 // program is disabled and no command runs.
-class NativeDialogHost final : public DialogHost {
+class OnScreenDialogHost final : public DialogHost {
 public:
     DialogResult showMessage(const MessageRequest& request) override;
     std::optional<std::string> showInputPrompt(const InputRequest& request) override;

@@ -16,9 +16,9 @@ namespace platform {
 //
 // Qt's dialog would keep its history and view in the user's settings; they
 // are kept here instead, for the run.
-class QtSaveDialog {
+class SaveFileDialog {
 public:
-    QtSaveDialog();
+    SaveFileDialog();
 
     // The chosen file; nothing when the dialog is cancelled or closed.
     std::optional<SaveChoice> show(const SaveRequest& request);
