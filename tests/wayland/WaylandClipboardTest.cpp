@@ -24,7 +24,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::WaylandClipboard;
+using platform::qt::WaylandClipboard;
 using Mode = WaylandClipboard::Mode;
 
 // Runs the event loop, where the backend reads its events, until the

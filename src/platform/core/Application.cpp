@@ -59,11 +59,6 @@ void Application::adoptForm(std::unique_ptr<Form> form)
     d->forms.push_back(std::move(form));
 }
 
-Form* Application::mainForm() const
-{
-    return d->mainForm;
-}
-
 int Application::run()
 {
     if (d->mainForm != nullptr)

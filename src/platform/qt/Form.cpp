@@ -16,7 +16,7 @@ namespace platform {
 
 Form::Impl::Impl(Form& owner)
     : FormCore(owner)
-    , windowObject(std::make_unique<FormWindow>(*this))
+    , windowObject(std::make_unique<qt::FormWindow>(*this))
     , client(new QWidget(windowObject.get()))
 {
     windowObject->setCentralWidget(client);

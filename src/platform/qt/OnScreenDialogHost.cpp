@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::optional<SaveChoice> OnScreenDialogHost::showSaveDialog(const SaveRequest& 
     return saveDialog_.show(request);
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -4,7 +4,7 @@
 #include "SaveFileDialog.h"
 #include "platform/Dialogs.h"
 
-namespace platform {
+namespace platform::qt {
 
 // The dialogs a person sees, as Qt widgets. Each is application-modal: the
 // program's other windows are disabled while it is open, and timers go on
@@ -19,4 +19,4 @@ private:
     SaveFileDialog saveDialog_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -44,7 +44,7 @@ public:
     {
         MSG message{};
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (FormWindow::preTranslate(message))
+            if (win32::FormWindow::preTranslate(message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);

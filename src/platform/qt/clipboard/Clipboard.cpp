@@ -15,15 +15,15 @@ std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
 {
 #if defined(TASTORUN_HAVE_XCB)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return std::make_unique<X11Clipboard>();
+        return std::make_unique<qt::X11Clipboard>();
 #endif
 #if defined(TASTORUN_HAVE_WAYLAND)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return std::make_unique<WaylandClipboard>(std::string(), ClearingPace::unknownPeriod,
-                                                  &EditorWidget::receives,
+        return std::make_unique<qt::WaylandClipboard>(std::string(), ClearingPace::unknownPeriod,
+                                                  &qt::EditorWidget::receives,
                                                   qEnvironmentVariable("DISPLAY").toStdString());
 #endif
-    return std::make_unique<QtClipboard>();
+    return std::make_unique<qt::QtClipboard>();
 }
 
 } // namespace platform

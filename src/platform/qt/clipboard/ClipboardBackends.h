@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::qt {
 
 // Through QClipboard: for platforms without a backend of their own, such as
 // the offscreen one the widget tests use.
@@ -40,4 +40,4 @@ private:
 };
 #endif
 
-} // namespace platform
+} // namespace platform::qt

@@ -4,7 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::int64_t CharacterCount::countOf(const QString& plainText)
     return count;
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -8,7 +8,7 @@
 
 class QTextDocument;
 
-namespace platform {
+namespace platform::qt {
 
 // Keeps the number of characters in a document as the program counts them:
 // one per character (also one outside the Basic Multilingual Plane, which
@@ -50,4 +50,4 @@ private:
     std::shared_ptr<Adjustment> total_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::qt {
 
 EditorWidget::EditorWidget(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -206,4 +206,4 @@ void EditorWidget::dropEvent(QDropEvent* event)
     QPlainTextEdit::dropEvent(event);
 }
 
-} // namespace platform
+} // namespace platform::qt

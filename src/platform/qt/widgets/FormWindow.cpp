@@ -3,7 +3,7 @@
 
 #include <QEvent>
 
-namespace platform {
+namespace platform::qt {
 
 FormWindow::FormWindow(Form::Impl& form)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -21,4 +21,4 @@ bool FormWindow::event(QEvent* event)
     return handled;
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -5,7 +5,7 @@
 
 #include <QMainWindow>
 
-namespace platform {
+namespace platform::qt {
 
 // A form's top-level window: a title bar with the system menu, minimise and
 // close, and no maximise. It tells the form when it becomes the active
@@ -21,4 +21,4 @@ private:
     Form::Impl& form_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace platform::qt {
 
 InputPromptWindow::InputPromptWindow(const InputRequest& request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -58,4 +58,4 @@ void InputPromptWindow::showEvent(QShowEvent* event)
     centreOnScreen(*this);
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -7,7 +7,7 @@
 
 class QLineEdit;
 
-namespace platform {
+namespace platform::qt {
 
 class InputPromptWindow final : public QDialog {
     Q_OBJECT
@@ -25,4 +25,4 @@ private:
     QLineEdit* field_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -146,4 +146,4 @@ void MessageWindow::showEvent(QShowEvent* event)
     centreOnScreen(*this);
 }
 
-} // namespace platform
+} // namespace platform::qt

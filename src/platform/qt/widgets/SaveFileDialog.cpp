@@ -11,7 +11,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::optional<SaveChoice> SaveFileDialog::show(const SaveRequest& request)
     }
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::qt {
 
 // The save dialog the desktop provides, through Qt's file dialog: Qt's own,
 // or GTK's, KDE's or the portal's behind it. Whichever it is, the file
@@ -27,4 +27,4 @@ private:
     QByteArray viewState_; // Qt's dialog's saveState() from its last use
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -246,4 +246,4 @@ LRESULT EditorWidget::inputMethodResult(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-} // namespace platform
+} // namespace platform::win32

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace platform::win32 {
 
 // The native side of RichEdit: the system's multi-line edit control, which
 // keeps its text with CR LF line breaks, takes one WM_CHAR per character
@@ -58,4 +58,4 @@ private:
     mutable std::int64_t pairs_ = 0;
 };
 
-} // namespace platform
+} // namespace platform::win32

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -377,4 +377,4 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-} // namespace platform
+} // namespace platform::win32

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::win32 {
 
 // The native main window of a Form: the top-level window, its menu bar and
 // shortcuts, its controls with their tab order and font, and the timers
@@ -90,4 +90,4 @@ private:
     UINT_PTR lastTimer_ = 0;
 };
 
-} // namespace platform
+} // namespace platform::win32
