@@ -4,8 +4,8 @@
 // started once for the whole run, sample text, and this process's memory.
 #pragma once
 
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
+#include "ClipboardBackend.h"
+#include "DialogHost.h"
 
 #include <QString>
 

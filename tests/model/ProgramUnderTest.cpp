@@ -5,8 +5,8 @@
 #include "TestSwitches.h"
 
 #include "platform/Application.h"
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
+#include "ClipboardBackend.h"
+#include "DialogHost.h"
 #include "platform/Error.h"
 #include "BackgroundRemoval.h"
 #include "FileWriter.h"

@@ -2,6 +2,7 @@
 // The rules of the message dialog worked out before any widget shows it.
 #include "RowName.h"
 
+#include "DialogHost.h"
 #include "platform/MessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,6 @@ TEST(MessageRequest, KindSetsTheCaption)
 TEST(MessageRequest, CrLfAndCrLfPairsStartNewLines)
 {
     EXPECT_EQ(MessageDialog::request("a\rb\nc\r\nd", MessageKind::Warning, {B::OK}).text, "a\nb\nc\nd");
-}
-
-TEST(MessageRequest, ResultsKeepTheirNumbers)
-{
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::OK)), 1);
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::Cancel)), 2);
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::Yes)), 6);
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::No)), 7);
 }
 
 TEST(ErrorBoxRequest, HasTheTitleAStopIconOneOkAndThePeriod)

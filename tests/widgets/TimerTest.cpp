@@ -5,7 +5,7 @@
 // jumps where the test says, so no case waits for seconds to pass.
 #include "TestSwitches.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "DialogHost.h"
 #include "platform/Error.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"

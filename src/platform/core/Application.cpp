@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ApplicationImpl.h"
 
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 #include "TestSwitches.h"
 
 #include <cassert>

@@ -3,6 +3,8 @@
 // line breaks), worked out before any back end shows a dialog.
 #include "MessageDialog.h"
 
+#include "DialogHost.h"
+
 #include "Error.h"
 
 #include <algorithm>
@@ -34,17 +36,6 @@ std::string normalizedLineBreaks(const std::string& text)
 }
 
 } // namespace
-
-DialogResult resultOf(DialogButton button)
-{
-    switch (button) {
-    case DialogButton::Yes: return DialogResult::Yes;
-    case DialogButton::No: return DialogResult::No;
-    case DialogButton::OK: return DialogResult::OK;
-    case DialogButton::Cancel: return DialogResult::Cancel;
-    }
-    return DialogResult::Cancel;
-}
 
 MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,
                                       const std::vector<DialogButton>& given)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "SaveFileDialog.h"
-#include "platform/Dialogs.h"
+#include "DialogHost.h"
 
 namespace platform::qt {
 

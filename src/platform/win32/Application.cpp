@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Application.h"
 
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 #include "platform/Form.h"
 
 #include "ApplicationImpl.h"

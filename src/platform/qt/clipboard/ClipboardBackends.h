@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ClearingPace.h"
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 
 #include <memory>
 

@@ -11,7 +11,11 @@ namespace platform::win32 {
 
 namespace {
 
-// The command of each button is the number the dialog returns for it.
+// The command of each button is the number the dialog returns for it, and
+// the dialog manager's own: Enter sends IDOK, Esc and the close box IDCANCEL.
+static_assert(static_cast<int>(DialogResult::OK) == IDOK && static_cast<int>(DialogResult::Cancel) == IDCANCEL
+              && static_cast<int>(DialogResult::Yes) == IDYES && static_cast<int>(DialogResult::No) == IDNO);
+
 int idOf(DialogButton button)
 {
     return static_cast<int>(resultOf(button));
