@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using platform::DialogButton;
@@ -64,5 +67,70 @@ TEST(ErrorBoxRequest, HasTheTitleAStopIconOneOkAndThePeriod)
     EXPECT_EQ(request.text, "Cannot open clipboard.");
     EXPECT_EQ(request.buttons, std::vector<DialogButton>{B::OK});
 }
+
+// Each button's words and the answer it gives, the same on every back end.
+struct ButtonWordsCase {
+    const char* name;
+    DialogButton button;
+    std::string words;
+    platform::DialogResult result;
+};
+
+class ButtonWords : public ::testing::TestWithParam<ButtonWordsCase> {};
+
+TEST_P(ButtonWords, AreTheSameOnEveryBackEnd)
+{
+    EXPECT_EQ(platform::buttonWords(GetParam().button), GetParam().words);
+    EXPECT_EQ(platform::resultOf(GetParam().button), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonWords,
+    ::testing::Values(ButtonWordsCase{"Yes", B::Yes, "&Yes", platform::DialogResult::Yes},
+                      ButtonWordsCase{"No", B::No, "&No", platform::DialogResult::No},
+                      ButtonWordsCase{"OK", B::OK, "OK", platform::DialogResult::OK},
+                      ButtonWordsCase{"Cancel", B::Cancel, "Cancel", platform::DialogResult::Cancel}),
+    RowName());
+
+// The prompt's default text is cut to the 255 UTF-16 units its field holds,
+// never inside a character.
+struct PromptDefaultCase {
+    const char* name;
+    std::string given;
+    std::string shown;
+};
+
+std::string times(int count, const std::string& piece)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+class PromptDefault : public ::testing::TestWithParam<PromptDefaultCase> {};
+
+TEST_P(PromptDefault, IsCutToWhatTheFieldHolds)
+{
+    const platform::InputRequest request = platform::inputRequest("Caption", "Prompt", GetParam().given);
+    EXPECT_EQ(request.defaultText, GetParam().shown);
+    EXPECT_EQ(request.caption, "Caption");
+    EXPECT_EQ(request.prompt, "Prompt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PromptDefault,
+    ::testing::Values(
+        PromptDefaultCase{"Empty", "", ""},
+        PromptDefaultCase{"Short", "Оля", "Оля"},
+        PromptDefaultCase{"Exactly255", std::string(255, 'z'), std::string(255, 'z')},
+        PromptDefaultCase{"LatinOver", std::string(300, 'z'), std::string(255, 'z')},
+        // Two bytes a letter, one unit: 255 letters stay.
+        PromptDefaultCase{"CyrillicOver", times(300, "ж"), times(255, "ж")},
+        // Two units an emoji: 127 fit, the 128th would need 256.
+        PromptDefaultCase{"EmojiOver", times(200, "😀"), times(127, "😀")},
+        PromptDefaultCase{"EmojiAtTheCutIsLeftOut", std::string(254, 'a') + "😀", std::string(254, 'a')},
+        PromptDefaultCase{"EmojiEndingAtTheCutStays", std::string(253, 'a') + "😀b", std::string(253, 'a') + "😀"}),
+    RowName());
 
 } // namespace

@@ -33,11 +33,24 @@ struct MessageRequest {
     DialogButton escapeButton = DialogButton::OK;
 };
 
+// The words on a button, on every back end: "&" marks the letter that
+// presses it, with or without Alt.
+const char* buttonWords(DialogButton button);
+
 struct InputRequest {
+    // The field holds at most this many UTF-16 units, as both toolkits'
+    // fields count their length.
+    static constexpr int maxLength = 255;
+
     std::string caption;
     std::string prompt;
-    std::string defaultText;
+    std::string defaultText; // at most maxLength units, no surrogate pair cut in two
 };
+
+// The prompt's request: the default text cut to what the field holds, at a
+// character's end.
+InputRequest inputRequest(const std::string& caption, const std::string& prompt,
+                          const std::string& defaultText);
 
 struct FileFilter {
     std::string name;

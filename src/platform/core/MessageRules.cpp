@@ -37,6 +37,17 @@ std::string normalizedLineBreaks(const std::string& text)
 
 } // namespace
 
+const char* buttonWords(DialogButton button)
+{
+    switch (button) {
+    case DialogButton::Yes: return "&Yes";
+    case DialogButton::No: return "&No";
+    case DialogButton::OK: return "OK";
+    case DialogButton::Cancel: return "Cancel";
+    }
+    return "";
+}
+
 MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,
                                       const std::vector<DialogButton>& given)
 {

@@ -23,14 +23,14 @@ InputPromptWindow::InputPromptWindow(const InputRequest& request, QWidget* paren
     prompt->setTextFormat(Qt::PlainText);
     prompt->setBuddy(field_);
 
-    field_->setMaxLength(maxLength);
+    field_->setMaxLength(InputRequest::maxLength);
     field_->setText(QString::fromStdString(request.defaultText));
     field_->selectAll();
     field_->setMinimumWidth(240);
     field_->setAccessibleName(prompt->text());
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* ok = new QPushButton(QString::fromUtf8(buttonWords(DialogButton::OK)), this);
+    auto* cancel = new QPushButton(QString::fromUtf8(buttonWords(DialogButton::Cancel)), this);
     // OK is what Enter presses from the field; a button with the focus is
     // what Enter presses while it has it.
     ok->setAutoDefault(true);

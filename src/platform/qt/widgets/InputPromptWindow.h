@@ -12,8 +12,6 @@ namespace platform::qt {
 class InputPromptWindow final : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int maxLength = 255;
-
     explicit InputPromptWindow(const InputRequest& request, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return field_; }

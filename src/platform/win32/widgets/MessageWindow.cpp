@@ -21,15 +21,9 @@ int idOf(DialogButton button)
     return static_cast<int>(resultOf(button));
 }
 
-const wchar_t* wordsOf(DialogButton button)
+std::wstring wordsOf(DialogButton button)
 {
-    switch (button) {
-    case DialogButton::Yes: return L"&Yes";
-    case DialogButton::No: return L"&No";
-    case DialogButton::OK: return L"OK";
-    case DialogButton::Cancel: return L"Cancel";
-    }
-    return L"";
+    return toUtf16(buttonWords(button));
 }
 
 PCWSTR iconOf(MessageKind kind)
