@@ -76,6 +76,8 @@ struct ButtonWordsCase {
     platform::DialogResult result;
 };
 
+void PrintTo(const ButtonWordsCase& row, std::ostream* out) { *out << row.name; }
+
 class ButtonWords : public ::testing::TestWithParam<ButtonWordsCase> {};
 
 TEST_P(ButtonWords, AreTheSameOnEveryBackEnd)
@@ -107,6 +109,8 @@ std::string times(int count, const std::string& piece)
         text += piece;
     return text;
 }
+
+void PrintTo(const PromptDefaultCase& row, std::ostream* out) { *out << row.name; }
 
 class PromptDefault : public ::testing::TestWithParam<PromptDefaultCase> {};
 

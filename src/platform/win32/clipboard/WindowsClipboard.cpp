@@ -53,10 +53,7 @@ void WindowsClipboard::clear()
 
 void WindowsClipboard::setPacePeriod(std::chrono::steady_clock::duration period)
 {
-    if (period == period_)
-        return;
-    period_ = period;
-    pace_ = ClearingPace(period);
+    pace_.setPeriod(period);
 }
 
 bool WindowsClipboard::ownedHere() const
