@@ -14,7 +14,8 @@ namespace platform {
 Form::Impl::Impl(Form& owner)
     : FormCore(owner)
 {
-    window.onFirstActivation = [this] { windowActivated(); };
+    window.onActivated = [this] { windowActivated(); };
+    window.activationAwaited = [this] { return activationAwaited(); };
 }
 
 Form::Form()

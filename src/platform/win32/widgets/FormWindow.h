@@ -61,7 +61,10 @@ public:
     int clientHeight() const;
     void setClientSize(int width, int height);
 
-    std::function<void()> onFirstActivation;
+    // The window was seen active, and whether that still matters: the
+    // form runs its activation handler the first time only.
+    std::function<void()> onActivated;
+    std::function<bool()> activationAwaited;
 
     // Shortcuts and Tab, for a message taken off the queue before it is
     // dispatched: true when it was one of them and is done.
@@ -80,7 +83,6 @@ private:
     HFONT font_ = nullptr;
     HACCEL shortcuts_ = nullptr;
     HWND lastFocus_ = nullptr;
-    bool activated_ = false;
     bool closing_ = false;
     bool shown_ = false;
     std::vector<Control::Impl*> children_;
