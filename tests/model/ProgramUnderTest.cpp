@@ -7,7 +7,7 @@
 #include "platform/Application.h"
 #include "ClipboardBackend.h"
 #include "DialogHost.h"
-#include "platform/Error.h"
+#include "Error.h"
 #include "BackgroundRemoval.h"
 #include "FileWriter.h"
 #include "QtHandles.h"

@@ -5,7 +5,7 @@
 // alone, seats that come and go, and a compositor that goes away.
 #include "FakeCompositor.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 #include "WaylandClipboard.h"
 
 #include <QCoreApplication>

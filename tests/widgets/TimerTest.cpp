@@ -6,7 +6,7 @@
 #include "TestSwitches.h"
 #include "platform/Application.h"
 #include "DialogHost.h"
-#include "platform/Error.h"
+#include "Error.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
