@@ -15,9 +15,6 @@ public:
 
     // The form's window became active: onActivate runs the first time only.
     void windowActivated();
-    // Whether windowActivated() would still run onActivate: a back end that
-    // has to post the call for later need not post it again.
-    bool activationAwaited() const { return !activated_; }
 
     Form& form;
     Dispatcher* dispatcher;

@@ -14,8 +14,7 @@ namespace platform {
 Form::Impl::Impl(Form& owner)
     : FormCore(owner)
 {
-    window.onActivated = [this] { windowActivated(); };
-    window.activationAwaited = [this] { return activationAwaited(); };
+    window.onFirstActivation = [this] { windowActivated(); };
 }
 
 Form::Form()

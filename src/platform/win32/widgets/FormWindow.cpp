@@ -13,7 +13,7 @@ namespace platform::win32 {
 namespace {
 
 constexpr wchar_t windowClass[] = L"TastorunForm";
-constexpr UINT activatedMessage = WM_APP + 1;
+constexpr UINT firstActivationMessage = WM_APP + 1;
 constexpr WORD firstCommand = 100;
 
 // A sizeable window with the system menu and the minimise box; no
@@ -295,25 +295,29 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(lastFocus_);
         else
             SetFocus(handle_);
-        // Run once the activation is complete, not inside it: the
-        // handler opens a modal dialog.
-        if (activationAwaited && activationAwaited())
-            PostMessageW(handle_, activatedMessage, 0, 0);
+        if (!activated_) {
+            activated_ = true;
+            // Run once the activation is complete, not inside it: the
+            // handler opens a modal dialog.
+            PostMessageW(handle_, firstActivationMessage, 0, 0);
+        }
         return 0;
     case WM_SIZE:
         // Restored from a start minimised while staying the active window:
         // no activation comes, but this is the first time it is seen.
-        if (activationAwaited && activationAwaited() && wParam != SIZE_MINIMIZED
-            && IsWindowVisible(handle_) && GetActiveWindow() == handle_)
-            PostMessageW(handle_, activatedMessage, 0, 0);
+        if (!activated_ && wParam != SIZE_MINIMIZED && IsWindowVisible(handle_)
+            && GetActiveWindow() == handle_) {
+            activated_ = true;
+            PostMessageW(handle_, firstActivationMessage, 0, 0);
+        }
         break;
     case WM_SETFOCUS:
         if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_))
             SetFocus(lastFocus_);
         return 0;
-    case activatedMessage:
-        if (onActivated)
-            onActivated();
+    case firstActivationMessage:
+        if (onFirstActivation)
+            onFirstActivation();
         return 0;
     case WM_GETMINMAXINFO: {
         // The program keeps its own minimum on every tick; the system's

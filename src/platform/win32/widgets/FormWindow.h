@@ -61,10 +61,7 @@ public:
     int clientHeight() const;
     void setClientSize(int width, int height);
 
-    // The window was seen active, and whether that still matters: the
-    // form runs its activation handler the first time only.
-    std::function<void()> onActivated;
-    std::function<bool()> activationAwaited;
+    std::function<void()> onFirstActivation;
 
     // Shortcuts and Tab, for a message taken off the queue before it is
     // dispatched: true when it was one of them and is done.
@@ -83,6 +80,7 @@ private:
     HFONT font_ = nullptr;
     HACCEL shortcuts_ = nullptr;
     HWND lastFocus_ = nullptr;
+    bool activated_ = false;
     bool closing_ = false;
     bool shown_ = false;
     std::vector<Control::Impl*> children_;
