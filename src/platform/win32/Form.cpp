@@ -14,6 +14,7 @@ namespace platform {
 Form::Impl::Impl(Form& owner)
     : FormCore(owner)
 {
+    window.firstSeenActive = [this] { return firstSeenActive(); };
     window.onFirstActivation = [this] { windowActivated(); };
 }
 

@@ -61,6 +61,9 @@ public:
     int clientHeight() const;
     void setClientSize(int width, int height);
 
+    // The window was seen active: whether it is the first time (the form
+    // keeps the rule), and the form's activation, posted after that first time.
+    std::function<bool()> firstSeenActive;
     std::function<void()> onFirstActivation;
 
     // Shortcuts and Tab, for a message taken off the queue before it is
@@ -80,7 +83,6 @@ private:
     HFONT font_ = nullptr;
     HACCEL shortcuts_ = nullptr;
     HWND lastFocus_ = nullptr;
-    bool activated_ = false;
     bool closing_ = false;
     bool shown_ = false;
     std::vector<Control::Impl*> children_;
