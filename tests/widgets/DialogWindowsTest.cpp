@@ -150,7 +150,7 @@ void whenModalOpens(std::function<void(QWidget*)> act)
 
 TEST(OnScreenDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
 {
-    platform::qt::OnScreenDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_N); });
     EXPECT_EQ(host.showMessage(MessageDialog::request("?", MessageKind::Confirmation, {B::Yes, B::No})),
               R::No);
@@ -168,7 +168,7 @@ class PromptAnswer : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptAnswer, GivesTheFieldOnOkAndNothingOtherwise)
 {
-    platform::qt::OnScreenDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) {
         auto* prompt = qobject_cast<platform::qt::InputPromptWindow*>(modal);
         ASSERT_NE(prompt, nullptr);
@@ -248,7 +248,7 @@ protected:
 TEST_P(FocusedButton, IsTheOneTheKeyPresses)
 {
     const auto& [row, press] = GetParam();
-    platform::qt::OnScreenDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) { pressKeys(modal); });
     switch (row.dialog) {
     case Dialog::Prompt: {
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InputPromptWindow, EnterInTheFieldIsOkEvenAfterVisitingCancel)
 {
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
-        platform::qt::OnScreenDialogHost host;
+        platform::OnScreenDialogHost host;
         whenModalOpens([modifiers](QWidget* modal) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
             QTest::keyClick(modal->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);

@@ -54,7 +54,7 @@ Application::Application()
     : d(std::make_unique<QtApplication>())
 {
     becomeTheApplication(*this);
-    setDialogHost(std::make_unique<qt::OnScreenDialogHost>());
+    setDialogHost(std::make_unique<OnScreenDialogHost>());
     setClipboardBackend(ClipboardBackend::createSystem());
     qt::loadQtTranslations(QLocale());
     qt::activateOwnWindowsWhereNothingElseDoes(static_cast<QtApplication&>(*d).qt.get());

@@ -3,11 +3,12 @@
 
 #include "InputPromptWindow.h"
 #include "MessageWindow.h"
+#include "SaveFileDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
 
-namespace platform::qt {
+namespace platform {
 
 namespace {
 
@@ -18,16 +19,26 @@ QWidget* dialogParent()
 
 } // namespace
 
+// Each dialog is application-modal: the program's other windows are
+// disabled while it is open, and timers go on ticking in its event loop.
+struct OnScreenDialogHost::State {
+    qt::SaveFileDialog saveDialog;
+};
+
+OnScreenDialogHost::OnScreenDialogHost() : state_(std::make_unique<State>()) {}
+
+OnScreenDialogHost::~OnScreenDialogHost() = default;
+
 DialogResult OnScreenDialogHost::showMessage(const MessageRequest& request)
 {
-    MessageWindow window(request, dialogParent());
+    qt::MessageWindow window(request, dialogParent());
     window.exec();
     return window.result();
 }
 
 std::optional<std::string> OnScreenDialogHost::showInputPrompt(const InputRequest& request)
 {
-    InputPromptWindow window(request, dialogParent());
+    qt::InputPromptWindow window(request, dialogParent());
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.field()->text().toStdString();
@@ -35,7 +46,7 @@ std::optional<std::string> OnScreenDialogHost::showInputPrompt(const InputReques
 
 std::optional<SaveChoice> OnScreenDialogHost::showSaveDialog(const SaveRequest& request)
 {
-    return saveDialog_.show(request);
+    return state_->saveDialog.show(request);
 }
 
-} // namespace platform::qt
+} // namespace platform

@@ -63,7 +63,7 @@ Application::Application()
     : d(std::make_unique<Win32Application>())
 {
     becomeTheApplication(*this);
-    setDialogHost(std::make_unique<win32::OnScreenDialogHost>());
+    setDialogHost(std::make_unique<OnScreenDialogHost>());
     setClipboardBackend(ClipboardBackend::createSystem());
 }
 

@@ -6,13 +6,21 @@
 #include "ModalScope.h"
 #include "SaveFileDialog.h"
 
-namespace platform::win32 {
+namespace platform {
+
+using win32::ModalScope;
+
+struct OnScreenDialogHost::State {};
+
+OnScreenDialogHost::OnScreenDialogHost() : state_(std::make_unique<State>()) {}
+
+OnScreenDialogHost::~OnScreenDialogHost() = default;
 
 DialogResult OnScreenDialogHost::showMessage(const MessageRequest& request)
 {
     const HWND owner = ModalScope::owner();
     const ModalScope modal(owner);
-    MessageWindow window(request);
+    win32::MessageWindow window(request);
     return window.exec(owner);
 }
 
@@ -20,7 +28,7 @@ std::optional<std::string> OnScreenDialogHost::showInputPrompt(const InputReques
 {
     const HWND owner = ModalScope::owner();
     const ModalScope modal(owner);
-    InputPromptWindow window(request);
+    win32::InputPromptWindow window(request);
     return window.exec(owner);
 }
 
@@ -28,7 +36,7 @@ std::optional<SaveChoice> OnScreenDialogHost::showSaveDialog(const SaveRequest& 
 {
     const HWND owner = ModalScope::owner();
     const ModalScope modal(owner);
-    return showSaveFileDialog(request, owner);
+    return win32::showSaveFileDialog(request, owner);
 }
 
-} // namespace platform::win32
+} // namespace platform
