@@ -44,7 +44,7 @@ void keyPress(benchmark::State& state, Handler handler)
     if (started == nullptr)
         return;
     TForm1& form = *started;
-    const platform::EditorWidget& editor = window.editor();
+    const platform::qt::EditorWidget& editor = window.editor();
     form.Label1.setCaption("0");
 
     if (handler == Handler::Program) {
@@ -56,7 +56,7 @@ void keyPress(benchmark::State& state, Handler handler)
     }
 
     const std::string expected =
-        std::to_string(platform::CharacterCount::countOf(editor.toPlainText()));
+        std::to_string(platform::qt::CharacterCount::countOf(editor.toPlainText()));
     if (form.Label1.caption() != expected)
         state.SkipWithError(("the count shown is " + form.Label1.caption() + ", not " + expected).c_str());
     state.counters["characters"] = static_cast<double>(state.range(0));
@@ -75,7 +75,7 @@ void keystroke(benchmark::State& state, Editor which, bench::Shape shape)
     bench::MainWindow& window = bench::MainWindow::get();
     if (window.startWith(state, state.range(0), shape) == nullptr)
         return;
-    platform::EditorWidget& programEditor = window.editor();
+    platform::qt::EditorWidget& programEditor = window.editor();
     QPlainTextEdit* target = &programEditor;
     std::function<void()> handler;
     if (which == Editor::NoHandler)

@@ -204,9 +204,9 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() = default;
 
-platform::EditorWidget& MainWindow::editor()
+platform::qt::EditorWidget& MainWindow::editor()
 {
-    return *static_cast<platform::EditorWidget*>(platform::widgetOf(form_->RichEdit1));
+    return *static_cast<platform::qt::EditorWidget*>(platform::widgetOf(form_->RichEdit1));
 }
 
 TForm1* MainWindow::startWith(benchmark::State& state, qsizetype characters, Shape shape)
@@ -256,7 +256,7 @@ qsizetype MainWindow::length() const
 {
     if (plain_ != nullptr && plain_->isVisible())
         return lengthOf(*plain_);
-    return lengthOf(*static_cast<platform::EditorWidget*>(platform::widgetOf(form_->RichEdit1)));
+    return lengthOf(*static_cast<platform::qt::EditorWidget*>(platform::widgetOf(form_->RichEdit1)));
 }
 
 QPlainTextEdit& MainWindow::usePlainEditor()

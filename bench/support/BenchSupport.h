@@ -4,8 +4,8 @@
 // started once for the whole run, sample text, and this process's memory.
 #pragma once
 
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
+#include "ClipboardBackend.h"
+#include "DialogHost.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QTemporaryDir;
 class TForm1;
 
-namespace platform {
+namespace platform::qt {
 class EditorWidget;
 }
 
@@ -85,7 +85,7 @@ public:
     static void destroy();
 
     TForm1& form() { return *form_; }
-    platform::EditorWidget& editor();
+    platform::qt::EditorWidget& editor();
 
     // The state of a test under way: Start pressed, the clock running, the
     // editor writable and focused, `seconds` on the clock.

@@ -148,9 +148,9 @@ HWND editorHandle(const TForm1& form)
     return implOf(form.RichEdit1).handle();
 }
 
-platform::EditorWidget& editorWidget(const TForm1& form)
+platform::win32::EditorWidget& editorWidget(const TForm1& form)
 {
-    return static_cast<platform::EditorWidget&>(implOf(form.RichEdit1));
+    return static_cast<platform::win32::EditorWidget&>(implOf(form.RichEdit1));
 }
 
 LRESULT caretAtEnd(HWND control)
@@ -255,7 +255,7 @@ struct Bench {
     // except in NoHandler.
     void keystrokes()
     {
-        platform::EditorWidget& widget = editorWidget(form);
+        platform::win32::EditorWidget& widget = editorWidget(form);
         const std::function<void()> handler = widget.characterKey;
         std::vector<HWND> controls = {editor(), plainEdit};
         if (richEdit != nullptr)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a one-line report to the path given, through the program's own file
 // writing, and prints "saved" or the error. Run as another user by the tests.
-#include "platform/Error.h"
+#include "Error.h"
 #include "FileWriter.h"
 
 #include <iostream>

@@ -5,9 +5,9 @@
 #include "TestSwitches.h"
 
 #include "platform/Application.h"
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
+#include "ClipboardBackend.h"
+#include "DialogHost.h"
+#include "Error.h"
 #include "BackgroundRemoval.h"
 #include "FileWriter.h"
 #include "QtHandles.h"

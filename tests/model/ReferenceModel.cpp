@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <regex>
 #include <utility>
 
 namespace model {
@@ -453,15 +454,15 @@ std::string ReferenceModel::prompt(const std::string& caption, const std::string
     return answer.accepted ? inFolder(answer.text, folder_) : defaultText;
 }
 
+// The folder the Options command keeps is the one typed, less one
+// separator (a backslash or a slash) at its end, except where that separator
+// is all there is or is the root of a drive (c:\ or d:/); nothing else about
+// it is changed or checked.
 void ReferenceModel::setInitialDir(const std::string& folder)
 {
-    std::string dir = folder;
-    const std::size_t n = dir.size();
-    const bool trailingSeparator = n > 1 && (dir.back() == '\\' || dir.back() == '/');
-    const bool afterDriveColon = n >= 2 && dir[n - 2] == ':';
-    if (trailingSeparator && !afterDriveColon)
-        dir.pop_back();
-    saveInitialDir_ = dir;
+    static const std::regex lessOneSeparator(R"(^([\s\S]*[^:])[\\/]$)");
+    std::smatch kept;
+    saveInitialDir_ = std::regex_match(folder, kept, lessOneSeparator) ? kept[1].str() : folder;
 }
 
 void ReferenceModel::newClick()

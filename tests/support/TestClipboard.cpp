@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestClipboard.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 
 void TestClipboard::clear()
 {

@@ -7,14 +7,6 @@
 
 namespace {
 
-TEST(Decimal, IsPlainDigitsWithAMinusOnlyWhenNegative)
-{
-    EXPECT_EQ(platform::IntToStr(0), "0");
-    EXPECT_EQ(platform::IntToStr(385), "385");
-    EXPECT_EQ(platform::IntToStr(-7), "-7");
-    EXPECT_EQ(platform::IntToStr(128849018820), "128849018820");
-}
-
 TEST(Decimal, IncWrapsAroundInsteadOfOverflowing)
 {
     std::int32_t value = 41;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RowName.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <gtest/gtest.h>
 

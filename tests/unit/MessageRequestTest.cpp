@@ -2,9 +2,13 @@
 // The rules of the message dialog worked out before any widget shows it.
 #include "RowName.h"
 
+#include "DialogHost.h"
 #include "platform/MessageDialog.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,14 +59,6 @@ TEST(MessageRequest, CrLfAndCrLfPairsStartNewLines)
     EXPECT_EQ(MessageDialog::request("a\rb\nc\r\nd", MessageKind::Warning, {B::OK}).text, "a\nb\nc\nd");
 }
 
-TEST(MessageRequest, ResultsKeepTheirNumbers)
-{
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::OK)), 1);
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::Cancel)), 2);
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::Yes)), 6);
-    EXPECT_EQ(static_cast<int>(platform::resultOf(B::No)), 7);
-}
-
 TEST(ErrorBoxRequest, HasTheTitleAStopIconOneOkAndThePeriod)
 {
     const auto request = platform::ErrorBox::request("Tastorun", "Cannot open clipboard");
@@ -71,5 +67,74 @@ TEST(ErrorBoxRequest, HasTheTitleAStopIconOneOkAndThePeriod)
     EXPECT_EQ(request.text, "Cannot open clipboard.");
     EXPECT_EQ(request.buttons, std::vector<DialogButton>{B::OK});
 }
+
+// Each button's words and the answer it gives, the same on every back end.
+struct ButtonWordsCase {
+    const char* name;
+    DialogButton button;
+    std::string words;
+    platform::DialogResult result;
+};
+
+void PrintTo(const ButtonWordsCase& row, std::ostream* out) { *out << row.name; }
+
+class ButtonWords : public ::testing::TestWithParam<ButtonWordsCase> {};
+
+TEST_P(ButtonWords, AreTheSameOnEveryBackEnd)
+{
+    EXPECT_EQ(platform::buttonWords(GetParam().button), GetParam().words);
+    EXPECT_EQ(platform::resultOf(GetParam().button), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonWords,
+    ::testing::Values(ButtonWordsCase{"Yes", B::Yes, "&Yes", platform::DialogResult::Yes},
+                      ButtonWordsCase{"No", B::No, "&No", platform::DialogResult::No},
+                      ButtonWordsCase{"OK", B::OK, "OK", platform::DialogResult::OK},
+                      ButtonWordsCase{"Cancel", B::Cancel, "Cancel", platform::DialogResult::Cancel}),
+    RowName());
+
+// The prompt's default text is cut to the 255 UTF-16 units its field holds,
+// never inside a character.
+struct PromptDefaultCase {
+    const char* name;
+    std::string given;
+    std::string shown;
+};
+
+std::string times(int count, const std::string& piece)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+void PrintTo(const PromptDefaultCase& row, std::ostream* out) { *out << row.name; }
+
+class PromptDefault : public ::testing::TestWithParam<PromptDefaultCase> {};
+
+TEST_P(PromptDefault, IsCutToWhatTheFieldHolds)
+{
+    const platform::InputRequest request = platform::inputRequest("Caption", "Prompt", GetParam().given);
+    EXPECT_EQ(request.defaultText, GetParam().shown);
+    EXPECT_EQ(request.caption, "Caption");
+    EXPECT_EQ(request.prompt, "Prompt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PromptDefault,
+    ::testing::Values(
+        PromptDefaultCase{"Empty", "", ""},
+        PromptDefaultCase{"Short", "Оля", "Оля"},
+        PromptDefaultCase{"Exactly255", std::string(255, 'z'), std::string(255, 'z')},
+        PromptDefaultCase{"LatinOver", std::string(300, 'z'), std::string(255, 'z')},
+        // Two bytes a letter, one unit: 255 letters stay.
+        PromptDefaultCase{"CyrillicOver", times(300, "ж"), times(255, "ж")},
+        // Two units an emoji: 127 fit, the 128th would need 256.
+        PromptDefaultCase{"EmojiOver", times(200, "😀"), times(127, "😀")},
+        PromptDefaultCase{"EmojiAtTheCutIsLeftOut", std::string(254, 'a') + "😀", std::string(254, 'a')},
+        PromptDefaultCase{"EmojiEndingAtTheCutStays", std::string(253, 'a') + "😀b", std::string(253, 'a') + "😀"}),
+    RowName());
 
 } // namespace

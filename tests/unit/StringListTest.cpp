@@ -4,7 +4,7 @@
 
 #include "FileWriter.h"
 #include "WriteFaultsOfSaves.h"
-#include "platform/Error.h"
+#include "Error.h"
 #include "platform/StringList.h"
 
 #include <gtest/gtest.h>

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         auto* layout = new QVBoxLayout(&window);
-        editor = new platform::EditorWidget(&window);
+        editor = new platform::qt::EditorWidget(&window);
         other = new QLineEdit(&window);
         layout->addWidget(editor);
         layout->addWidget(other);
@@ -44,13 +44,13 @@ protected:
     }
 
     QWidget window;
-    platform::EditorWidget* editor = nullptr;
+    platform::qt::EditorWidget* editor = nullptr;
     QLineEdit* other = nullptr;
 };
 
 TEST_P(FocusedClipboardTest, EmptiesTheClipboardBeforeAPressReachesTheEditor)
 {
-    platform::FocusedClipboard focused(&platform::EditorWidget::receives);
+    platform::qt::FocusedClipboard focused(&platform::qt::EditorWidget::receives);
     QWidget* target = GetParam().inEditor ? static_cast<QWidget*>(editor) : other;
     GetParam().press(target);
     const QString left = QGuiApplication::clipboard()->text();
@@ -64,7 +64,7 @@ TEST_P(FocusedClipboardTest, EmptiesTheClipboardBeforeAPressReachesTheEditor)
 
 TEST_P(FocusedClipboardTest, DoesNothingOnceGone)
 {
-    { platform::FocusedClipboard gone(&platform::EditorWidget::receives); }
+    { platform::qt::FocusedClipboard gone(&platform::qt::EditorWidget::receives); }
     QWidget* target = GetParam().inEditor ? static_cast<QWidget*>(editor) : other;
     GetParam().press(target);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("prepared elsewhere"));

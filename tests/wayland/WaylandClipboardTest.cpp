@@ -5,7 +5,7 @@
 // alone, seats that come and go, and a compositor that goes away.
 #include "FakeCompositor.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 #include "WaylandClipboard.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::WaylandClipboard;
+using platform::qt::WaylandClipboard;
 using Mode = WaylandClipboard::Mode;
 
 // Runs the event loop, where the backend reads its events, until the

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 constexpr char unreachable[] = ":64999";
 
 // Ticks every 10 ms for the given time.
-void tickFor(platform::XwaylandClipboard& clipboard, int ms)
+void tickFor(platform::qt::XwaylandClipboard& clipboard, int ms)
 {
     QElapsedTimer timer;
     timer.start();
@@ -34,7 +34,7 @@ void tickFor(platform::XwaylandClipboard& clipboard, int ms)
 TEST(XwaylandClipboard, ADisplayOutOfReachIsTriedAgainAtMostOnceARetryPeriod)
 {
     platform::ClearingPace pace(100ms);
-    platform::XwaylandClipboard clipboard(unreachable, pace, 400ms);
+    platform::qt::XwaylandClipboard clipboard(unreachable, pace, 400ms);
     EXPECT_EQ(clipboard.attempts(), 1);
     tickFor(clipboard, 250);
     EXPECT_FALSE(clipboard.connected());

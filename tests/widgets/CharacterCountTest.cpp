@@ -16,7 +16,7 @@
 
 namespace {
 
-using platform::CharacterCount;
+using platform::qt::CharacterCount;
 
 class KeptCount : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         QTest::sendKeyEvent(QTest::Release, &editor, key, QString::fromLatin1(text), Qt::NoModifier);
     }
 
-    platform::EditorWidget editor{nullptr};
+    platform::qt::EditorWidget editor{nullptr};
 };
 
 TEST_F(KeptCount, CountsBreaksTwiceAndAstralCharactersOnce)

@@ -6,7 +6,7 @@
 #include "InputPromptWindow.h"
 #include "platform/MessageDialog.h"
 #include "MessageWindow.h"
-#include "QtDialogHost.h"
+#include "OnScreenDialogHost.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.name; }
 
 class MessageAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
-void act(platform::MessageWindow& window, Action action)
+void act(platform::qt::MessageWindow& window, Action action)
 {
     switch (action) {
     case Action::Enter: QTest::keyClick(&window, Qt::Key_Return); break;
@@ -59,7 +59,7 @@ void act(platform::MessageWindow& window, Action action)
 TEST_P(MessageAnswer, ReturnsTheButtonsNumber)
 {
     const auto request = MessageDialog::request("Question?", MessageKind::Confirmation, GetParam().buttons);
-    platform::MessageWindow window(request);
+    platform::qt::MessageWindow window(request);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     act(window, GetParam().action);
@@ -90,7 +90,7 @@ TEST(MessageWindow, ShowsTheCaptionsAndTextAsGiven)
 {
     const auto request = MessageDialog::request("one\rtwo", MessageKind::Confirmation,
                                                 {B::Cancel, B::OK, B::No, B::Yes});
-    platform::MessageWindow window(request);
+    platform::qt::MessageWindow window(request);
     EXPECT_EQ(window.windowTitle(), "Confirm");
     EXPECT_EQ(window.button(B::Yes)->text(), "&Yes");
     EXPECT_EQ(window.button(B::No)->text(), "&No");
@@ -112,7 +112,7 @@ TEST(MessageWindow, WrapsOnlyLinesWiderThanHalfTheScreen)
     const int halfScreen = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
     for (const QString& text : {QStringLiteral("Вы действительно хотите создать новый файл?"),
                                 QString(400, QLatin1Char('w')).replace(QLatin1Char('w'), "word ")}) {
-        platform::MessageWindow window(MessageDialog::request(text.toStdString(), MessageKind::Confirmation,
+        platform::qt::MessageWindow window(MessageDialog::request(text.toStdString(), MessageKind::Confirmation,
                                                               {B::Yes, B::No}));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -133,7 +133,7 @@ TEST(MessageWindow, WrapsOnlyLinesWiderThanHalfTheScreen)
 
 TEST(MessageWindow, IsApplicationModal)
 {
-    platform::MessageWindow window(MessageDialog::request("x", MessageKind::Warning, {B::OK}));
+    platform::qt::MessageWindow window(MessageDialog::request("x", MessageKind::Warning, {B::OK}));
     EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(window.windowTitle(), "Warning");
 }
@@ -148,9 +148,9 @@ void whenModalOpens(std::function<void(QWidget*)> act)
     });
 }
 
-TEST(QtDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
+TEST(OnScreenDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
 {
-    platform::QtDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_N); });
     EXPECT_EQ(host.showMessage(MessageDialog::request("?", MessageKind::Confirmation, {B::Yes, B::No})),
               R::No);
@@ -158,7 +158,7 @@ TEST(QtDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
 
 struct PromptCase {
     const char* name;
-    std::function<void(platform::InputPromptWindow*)> act;
+    std::function<void(platform::qt::InputPromptWindow*)> act;
     std::optional<std::string> answer;
 };
 
@@ -168,9 +168,9 @@ class PromptAnswer : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptAnswer, GivesTheFieldOnOkAndNothingOtherwise)
 {
-    platform::QtDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) {
-        auto* prompt = qobject_cast<platform::InputPromptWindow*>(modal);
+        auto* prompt = qobject_cast<platform::qt::InputPromptWindow*>(modal);
         ASSERT_NE(prompt, nullptr);
         GetParam().act(prompt);
     });
@@ -248,7 +248,7 @@ protected:
 TEST_P(FocusedButton, IsTheOneTheKeyPresses)
 {
     const auto& [row, press] = GetParam();
-    platform::QtDialogHost host;
+    platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) { pressKeys(modal); });
     switch (row.dialog) {
     case Dialog::Prompt: {
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InputPromptWindow, EnterInTheFieldIsOkEvenAfterVisitingCancel)
 {
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
-        platform::QtDialogHost host;
+        platform::OnScreenDialogHost host;
         whenModalOpens([modifiers](QWidget* modal) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
             QTest::keyClick(modal->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -318,7 +318,7 @@ TEST(InputPromptWindow, EnterInTheFieldIsOkEvenAfterVisitingCancel)
 
 TEST(InputPromptWindow, ShowsTheCaptionPromptAndSelectedDefault)
 {
-    platform::InputPromptWindow window({"Настройка", "Введите каталог, в котором сохранится текст", "c:"});
+    platform::qt::InputPromptWindow window({"Настройка", "Введите каталог, в котором сохранится текст", "c:"});
     EXPECT_EQ(window.windowTitle(), "Настройка");
     EXPECT_EQ(window.field()->text(), "c:");
     EXPECT_EQ(window.field()->selectedText(), "c:");

@@ -5,8 +5,8 @@
 // jumps where the test says, so no case waits for seconds to pass.
 #include "TestSwitches.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
+#include "DialogHost.h"
+#include "Error.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
 

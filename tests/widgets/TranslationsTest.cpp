@@ -41,7 +41,7 @@ protected:
 TEST_P(Language, TranslatesQtsDialogsButNotTheProgramsButtons)
 {
     const QLocale locale(QLatin1String(GetParam().locale));
-    const bool loaded = platform::loadQtTranslations(locale);
+    const bool loaded = platform::qt::loadQtTranslations(locale);
     if (locale.language() == QLocale::Russian) {
         EXPECT_TRUE(loaded) << "Qt's Russian translations are not installed";
     }
@@ -53,7 +53,7 @@ TEST_P(Language, TranslatesQtsDialogsButNotTheProgramsButtons)
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), GetParam().fileDialogCancel);
 
     using B = platform::DialogButton;
-    platform::MessageWindow box(platform::MessageDialog::request(
+    platform::qt::MessageWindow box(platform::MessageDialog::request(
         "?", platform::MessageKind::Confirmation, {B::Yes, B::No, B::OK, B::Cancel}));
     EXPECT_EQ(box.button(B::Yes)->text(), "&Yes");
     EXPECT_EQ(box.button(B::No)->text(), "&No");

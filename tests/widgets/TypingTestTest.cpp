@@ -4,6 +4,7 @@
 #include "RowName.h"
 
 #include "QtHandles.h"
+#include "platform/Clipboard.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

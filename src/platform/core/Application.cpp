@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ApplicationImpl.h"
 
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 #include "TestSwitches.h"
 
 #include <cassert>
@@ -57,11 +57,6 @@ void Application::adoptForm(std::unique_ptr<Form> form)
     if (d->mainForm == nullptr)
         d->mainForm = form.get();
     d->forms.push_back(std::move(form));
-}
-
-Form* Application::mainForm() const
-{
-    return d->mainForm;
 }
 
 int Application::run()

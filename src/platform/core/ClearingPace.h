@@ -20,7 +20,10 @@ public:
 
     explicit ClearingPace(Clock::duration period = unknownPeriod) : period_(period) {}
 
-    // The period of the ticks that clear the clipboard.
+    // The period of the ticks that clear the clipboard. The last clearing is
+    // kept: the next comes one new period after it. Starting afresh would
+    // give a program that takes the clipboard straight back a second
+    // immediate clearing on every change of the period.
     void setPeriod(Clock::duration period) { period_ = period; }
 
     // Whether an immediate clearing may run at `now`; a yes is counted.

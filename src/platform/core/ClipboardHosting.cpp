@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardHosting.h"
+#include "platform/Clipboard.h"
 
 #include "TimerMode.h"
 

@@ -12,6 +12,14 @@ FormCore::FormCore(Form& owner)
 {
 }
 
+bool FormCore::firstSeenActive()
+{
+    if (seenActive_)
+        return false;
+    seenActive_ = true;
+    return true;
+}
+
 void FormCore::windowActivated()
 {
     if (activated_)

@@ -15,12 +15,17 @@ public:
 
     // The form's window became active: onActivate runs the first time only.
     void windowActivated();
+    // For a back end that runs windowActivated() later than the activation
+    // (posted, so that the handler's dialog opens outside it): true the
+    // first time the window is seen active, and never again.
+    bool firstSeenActive();
 
     Form& form;
     Dispatcher* dispatcher;
 
 private:
     bool activated_ = false;
+    bool seenActive_ = false;
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // line breaks), worked out before any back end shows a dialog.
 #include "MessageDialog.h"
 
+#include "DialogHost.h"
+
 #include "Error.h"
 
 #include <algorithm>
@@ -35,15 +37,15 @@ std::string normalizedLineBreaks(const std::string& text)
 
 } // namespace
 
-DialogResult resultOf(DialogButton button)
+const char* buttonWords(DialogButton button)
 {
     switch (button) {
-    case DialogButton::Yes: return DialogResult::Yes;
-    case DialogButton::No: return DialogResult::No;
-    case DialogButton::OK: return DialogResult::OK;
-    case DialogButton::Cancel: return DialogResult::Cancel;
+    case DialogButton::Yes: return "&Yes";
+    case DialogButton::No: return "&No";
+    case DialogButton::OK: return "OK";
+    case DialogButton::Cancel: return "Cancel";
     }
-    return DialogResult::Cancel;
+    return "";
 }
 
 MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,

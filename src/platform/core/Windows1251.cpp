@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Windows1251.h"
 
+#include "Utf16Characters.h"
 #include "Windows1251Encoding.h"
 
 #include <array>
@@ -78,8 +79,6 @@ constexpr CodePage makeCodePage()
 
 constexpr CodePage codePage = makeCodePage();
 
-constexpr bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 constexpr bool isBreak(char16_t c) { return c == 0x2028 || c == 0x2029; }
 
 // The length of the valid UTF-8 sequence at text[i], 0 where none starts
@@ -118,7 +117,7 @@ std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& c)
             return 0;
         c = (c << 6) | (byte(k) & 0x3Fu);
     }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    if (c < least || c > 0x10FFFF || isSurrogate(c))
         return 0;
     return length;
 }
@@ -146,7 +145,7 @@ const char16_t* encodeOne(const char16_t* c, const char16_t* end, char*& out, bo
     } else {
         *out++ = '?';
         // Outside the Basic Multilingual Plane: one "?" for the pair.
-        if (isHighSurrogate(*c) && c + 1 != end && isLowSurrogate(c[1]))
+        if (c + 1 != end && formsSurrogatePair(c[0], c[1]))
             ++c;
     }
     return c + 1;

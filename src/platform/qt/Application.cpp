@@ -4,7 +4,7 @@
 #include "ApplicationImpl.h"
 #include "Clipboard.h"
 #include "Form.h"
-#include "QtDialogHost.h"
+#include "OnScreenDialogHost.h"
 #include "QtTranslations.h"
 #if defined(TASTORUN_HAVE_SESSION_BUS)
 #  include "SessionServices.h"
@@ -29,7 +29,7 @@ char* arguments[] = {programName, nullptr};
 std::unique_ptr<QApplication> startQt()
 {
 #if defined(TASTORUN_HAVE_SESSION_BUS)
-    avoidWaitingOnSessionServices();
+    qt::avoidWaitingOnSessionServices();
 #endif
     return std::make_unique<QApplication>(argumentCount, arguments);
 }
@@ -54,10 +54,10 @@ Application::Application()
     : d(std::make_unique<QtApplication>())
 {
     becomeTheApplication(*this);
-    setDialogHost(std::make_unique<QtDialogHost>());
+    setDialogHost(std::make_unique<OnScreenDialogHost>());
     setClipboardBackend(ClipboardBackend::createSystem());
-    loadQtTranslations(QLocale());
-    activateOwnWindowsWhereNothingElseDoes(static_cast<QtApplication&>(*d).qt.get());
+    qt::loadQtTranslations(QLocale());
+    qt::activateOwnWindowsWhereNothingElseDoes(static_cast<QtApplication&>(*d).qt.get());
 }
 
 void Application::setDesktopEntry(const std::string& applicationId)

@@ -24,13 +24,6 @@ int Control::top() const { return d->widget->y(); }
 int Control::width() const { return d->widget->width(); }
 int Control::height() const { return d->widget->height(); }
 
-void Control::setLeft(int left)
-{
-    QWidget* widget = d->widget;
-    if (left != widget->x())
-        widget->move(left, widget->y());
-}
-
 void Control::setTop(int top)
 {
     QWidget* widget = d->widget;

@@ -3,10 +3,10 @@
 
 #include "Control.h"
 #include "FormImpl.h"
+#include "FormWindow.h"
 #include "QtHandles.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -14,32 +14,9 @@
 
 namespace platform {
 
-class FormWindow final : public QMainWindow {
-public:
-    explicit FormWindow(Form::Impl& form)
-        : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                                   | Qt::WindowCloseButtonHint)
-        , form_(form)
-    {
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        const bool handled = QMainWindow::event(event);
-        if (event->type() == QEvent::WindowActivate)
-            form_.windowActivated();
-        return handled;
-    }
-
-private:
-    Form::Impl& form_;
-};
-
 Form::Impl::Impl(Form& owner)
     : FormCore(owner)
-    , windowObject(std::make_unique<FormWindow>(*this))
+    , windowObject(std::make_unique<qt::FormWindow>(*this))
     , client(new QWidget(windowObject.get()))
 {
     windowObject->setCentralWidget(client);

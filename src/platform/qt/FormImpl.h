@@ -13,7 +13,9 @@ class QWidget;
 namespace platform {
 
 class Dispatcher;
+namespace qt {
 class FormWindow;
+}
 
 // A form in the Qt back end: its window and the client area below the menu
 // bar where the components sit.
@@ -27,7 +29,7 @@ public:
     QMainWindow* window() const;
     int menuBarHeight() const;
 
-    std::unique_ptr<FormWindow> windowObject;
+    std::unique_ptr<qt::FormWindow> windowObject;
     QWidget* client;
 };
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTranslator>
 
-namespace platform {
+namespace platform::qt {
 
 bool loadQtTranslations(const QLocale& locale)
 {
@@ -23,4 +23,4 @@ bool loadQtTranslations(const QLocale& locale)
     return true;
 }
 
-} // namespace platform
+} // namespace platform::qt

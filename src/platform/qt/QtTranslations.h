@@ -3,10 +3,10 @@
 
 class QLocale;
 
-namespace platform {
+namespace platform::qt {
 
 // Loads Qt's translations of its own dialogs for the locale; false when
 // there are none. The application loads the user's locale at start.
 bool loadQtTranslations(const QLocale& locale);
 
-} // namespace platform
+} // namespace platform::qt

@@ -18,15 +18,15 @@ namespace platform {
 
 namespace {
 
-EditorWidget* editorOf(Control::Impl& impl)
+qt::EditorWidget* editorOf(Control::Impl& impl)
 {
-    return static_cast<EditorWidget*>(impl.widget);
+    return static_cast<qt::EditorWidget*>(impl.widget);
 }
 
 } // namespace
 
 RichEdit::RichEdit(Form& owner)
-    : Control(std::make_unique<Control::Impl>(new EditorWidget(clientAreaOf(owner))))
+    : Control(std::make_unique<Control::Impl>(new qt::EditorWidget(clientAreaOf(owner))))
 {
     editorOf(impl())->characterKey = [this, &dispatcher = dispatcherOf(owner)] {
         dispatcher.dispatch(onKeyPress);

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -85,4 +85,4 @@ void avoidWaitingOnSessionServices()
     }
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace platform {
+namespace platform::qt {
 
 // Called before the Qt application is created. Qt's start-up, and GTK's
 // where Qt uses GTK's dialogs, make blocking calls to two services of the
@@ -12,4 +12,4 @@ namespace platform {
 // not used by this program, so that the window comes up at once.
 void avoidWaitingOnSessionServices();
 
-} // namespace platform
+} // namespace platform::qt

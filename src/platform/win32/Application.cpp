@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Application.h"
 
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 #include "platform/Form.h"
 
 #include "ApplicationImpl.h"
-#include "DialogHost.h"
+#include "OnScreenDialogHost.h"
 #include "FormWindow.h"
 #include "TestSwitches.h"
 
@@ -44,7 +44,7 @@ public:
     {
         MSG message{};
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (FormWindow::preTranslate(message))
+            if (win32::FormWindow::preTranslate(message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -63,7 +63,7 @@ Application::Application()
     : d(std::make_unique<Win32Application>())
 {
     becomeTheApplication(*this);
-    setDialogHost(std::make_unique<win32::NativeDialogHost>());
+    setDialogHost(std::make_unique<OnScreenDialogHost>());
     setClipboardBackend(ClipboardBackend::createSystem());
 }
 

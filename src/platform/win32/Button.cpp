@@ -23,7 +23,7 @@ bool keyDown(int key)
 // desktop user expects of a focused button outside dialogs too.
 class PushButton final : public Control::Impl {
 public:
-    explicit PushButton(FormWindow& form)
+    explicit PushButton(win32::FormWindow& form)
         : Control::Impl(form, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP)
     {
         win32::addSubclass(handle(), &PushButton::keys, nullptr);

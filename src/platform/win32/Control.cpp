@@ -42,7 +42,6 @@ int Control::top() const { return d->bounds().top; }
 int Control::width() const { return d->bounds().width; }
 int Control::height() const { return d->bounds().height; }
 
-void Control::setLeft(int left) { changeOne(*d, &Bounds::left, left); }
 void Control::setTop(int top) { changeOne(*d, &Bounds::top, top); }
 void Control::setWidth(int width) { changeOne(*d, &Bounds::width, width); }
 void Control::setHeight(int height) { changeOne(*d, &Bounds::height, height); }

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-Control::Impl::Impl(FormWindow& form, const wchar_t* windowClass, DWORD style, DWORD exStyle)
+Control::Impl::Impl(win32::FormWindow& form, const wchar_t* windowClass, DWORD style, DWORD exStyle)
     : form_(form)
     , handle_(CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                               form.handle(), nullptr, GetModuleHandleW(nullptr), nullptr))

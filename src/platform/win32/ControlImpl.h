@@ -7,7 +7,9 @@
 
 namespace platform {
 
+namespace win32 {
 class FormWindow;
+}
 
 // A control's native side in the Win32 back end: a child window of the
 // form, placed at the layout's pixel positions scaled for the form's
@@ -16,13 +18,13 @@ class FormWindow;
 // derive from it.
 class Control::Impl {
 public:
-    Impl(FormWindow& form, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
+    Impl(win32::FormWindow& form, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
     virtual ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     HWND handle() const { return handle_; }
-    FormWindow& form() const { return form_; }
+    win32::FormWindow& form() const { return form_; }
 
     const Bounds& bounds() const { return bounds_; }
     void setBounds(const Bounds& bounds);
@@ -38,7 +40,7 @@ public:
     virtual HBRUSH background(HDC /*context*/) { return nullptr; }
 
 private:
-    FormWindow& form_;
+    win32::FormWindow& form_;
     HWND handle_;
     Bounds bounds_;
     bool tabStop_ = true;

@@ -14,6 +14,7 @@ namespace platform {
 Form::Impl::Impl(Form& owner)
     : FormCore(owner)
 {
+    window.firstSeenActive = [this] { return firstSeenActive(); };
     window.onFirstActivation = [this] { windowActivated(); };
 }
 
@@ -28,7 +29,7 @@ Form::Impl& implOf(const Form& form) { return *form.d; }
 
 void Form::define(const Definition& definition)
 {
-    FormWindow& window = d->window;
+    win32::FormWindow& window = d->window;
     win32::setWindowText(window.handle(), definition.caption);
     // The icon is the program file's own (its first icon resource).
     window.setFontPixelHeight(definition.fontPixelHeight);

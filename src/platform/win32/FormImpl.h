@@ -15,10 +15,10 @@ class Form::Impl : public FormCore {
 public:
     explicit Impl(Form& form);
 
-    FormWindow window;
+    win32::FormWindow window;
 };
 
-inline FormWindow& nativeOf(const Form& form)
+inline win32::FormWindow& nativeOf(const Form& form)
 {
     return implOf(form).window;
 }

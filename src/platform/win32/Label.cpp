@@ -17,7 +17,7 @@ namespace {
 // tick that sets the same caption again costs no conversion.
 class StaticText final : public Control::Impl {
 public:
-    explicit StaticText(FormWindow& form)
+    explicit StaticText(win32::FormWindow& form)
         : Control::Impl(form, WC_STATICW, SS_LEFT | SS_NOPREFIX)
     {
     }

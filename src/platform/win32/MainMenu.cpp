@@ -15,11 +15,11 @@ namespace {
 // A menu item as a command of its form's window.
 class Win32MenuItem final : public MenuItem::Impl {
 public:
-    Win32MenuItem(FormWindow::Command& itemCommand, Dispatcher& itemDispatcher)
+    Win32MenuItem(win32::FormWindow::Command& itemCommand, Dispatcher& itemDispatcher)
         : Impl(itemDispatcher), command(itemCommand) {}
     ~Win32MenuItem() override { command.run = nullptr; }
 
-    FormWindow::Command& command; // the form's window keeps it
+    win32::FormWindow::Command& command; // the form's window keeps it
 };
 
 Win32MenuItem& win32ItemOf(const MenuItem& item)
@@ -57,7 +57,7 @@ ACCEL acceleratorOf(ShortCut shortCut, WORD command)
 
 MenuItem::MenuItem(Form& owner)
 {
-    FormWindow::Command& command = nativeOf(owner).addCommand({});
+    win32::FormWindow::Command& command = nativeOf(owner).addCommand({});
     d = std::make_unique<Win32MenuItem>(command, dispatcherOf(owner));
     command.run = [this] { click(); };
 }

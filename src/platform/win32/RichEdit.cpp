@@ -13,15 +13,15 @@ namespace platform {
 
 namespace {
 
-EditorWidget& editorOf(const RichEdit& edit)
+win32::EditorWidget& editorOf(const RichEdit& edit)
 {
-    return static_cast<EditorWidget&>(implOf(edit));
+    return static_cast<win32::EditorWidget&>(implOf(edit));
 }
 
 } // namespace
 
 RichEdit::RichEdit(Form& owner)
-    : Control(std::make_unique<EditorWidget>(nativeOf(owner)))
+    : Control(std::make_unique<win32::EditorWidget>(nativeOf(owner)))
 {
     editorOf(*this).characterKey = [this, &dispatcher = dispatcherOf(owner)] {
         dispatcher.dispatch(onKeyPress);

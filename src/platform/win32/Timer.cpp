@@ -17,13 +17,13 @@ namespace {
 // due.
 class Win32Timer final : public Timer::Impl {
 public:
-    Win32Timer(FormWindow& timerForm, Dispatcher& timerDispatcher) : Impl(timerDispatcher), form(timerForm) {}
+    Win32Timer(win32::FormWindow& timerForm, Dispatcher& timerDispatcher) : Impl(timerDispatcher), form(timerForm) {}
     ~Win32Timer() override { form.removeTimer(id); }
 
     void arm(int milliseconds) override { form.startTimer(id, static_cast<UINT>(std::max(milliseconds, 0))); }
     void stop() override { form.stopTimer(id); }
 
-    FormWindow& form;
+    win32::FormWindow& form;
     UINT_PTR id = 0;
 };
 

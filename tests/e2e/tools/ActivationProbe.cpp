@@ -11,7 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    std::puts(platform::desktopActivatesWindows() ? "the desktop activates windows"
+    std::puts(platform::qt::desktopActivatesWindows() ? "the desktop activates windows"
                                                   : "the program activates its windows");
     return 0;
 }

@@ -38,7 +38,6 @@ public:
         adoptForm(std::move(form));
         return created;
     }
-    Form* mainForm() const;
 
     // Shows the main window and handles events until terminate() or until
     // the main window is closed. Returns the process exit code.

@@ -39,7 +39,6 @@ public:
     int height() const;
     // Each setter leaves the control alone when the value is already in
     // place, so a layout pass that changes nothing repaints nothing.
-    void setLeft(int left);
     void setTop(int top);
     void setWidth(int width);
     void setHeight(int height);

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct MessageRequest;
+
 class MessageDialog {
 public:
     // Modal, centred on the screen. A confirmation is captioned "Confirm"

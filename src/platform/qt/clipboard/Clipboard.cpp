@@ -13,21 +13,17 @@ namespace platform {
 
 std::unique_ptr<ClipboardBackend> ClipboardBackend::createSystem()
 {
-#if defined(Q_OS_WIN)
-    return std::make_unique<WindowsClipboard>();
-#else
-#  if defined(TASTORUN_HAVE_XCB)
+#if defined(TASTORUN_HAVE_XCB)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return std::make_unique<X11Clipboard>();
-#  endif
-#  if defined(TASTORUN_HAVE_WAYLAND)
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return std::make_unique<WaylandClipboard>(std::string(), ClearingPace::unknownPeriod,
-                                                  &EditorWidget::receives,
-                                                  qEnvironmentVariable("DISPLAY").toStdString());
-#  endif
-    return std::make_unique<QtClipboard>();
+        return std::make_unique<qt::X11Clipboard>();
 #endif
+#if defined(TASTORUN_HAVE_WAYLAND)
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::make_unique<qt::WaylandClipboard>(std::string(), ClearingPace::unknownPeriod,
+                                                  &qt::EditorWidget::receives,
+                                                  qEnvironmentVariable("DISPLAY").toStdString());
+#endif
+    return std::make_unique<qt::QtClipboard>();
 }
 
 } // namespace platform

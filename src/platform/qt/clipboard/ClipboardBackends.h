@@ -2,11 +2,11 @@
 #pragma once
 
 #include "ClearingPace.h"
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 
 #include <memory>
 
-namespace platform {
+namespace platform::qt {
 
 // Through QClipboard: for platforms without a backend of their own, such as
 // the offscreen one the widget tests use.
@@ -40,11 +40,4 @@ private:
 };
 #endif
 
-#if defined(Q_OS_WIN)
-class WindowsClipboard final : public ClipboardBackend {
-public:
-    void clear() override;
-};
-#endif
-
-} // namespace platform
+} // namespace platform::qt

@@ -6,7 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace platform {
+namespace platform::qt {
 
 void QtClipboard::clear()
 {
@@ -18,4 +18,4 @@ void QtClipboard::clear()
     clipboard->clear(QClipboard::Clipboard);
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -13,7 +13,7 @@
 
 #include <chrono>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -98,4 +98,4 @@ void X11Clipboard::clear()
         throw Error("Cannot open clipboard");
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -258,4 +258,4 @@ bool X11SelectionClearer::handleEvent(const xcb_generic_event_t* event)
     return false;
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace platform {
+namespace platform::qt {
 
 // Empties the X11 CLIPBOARD on one connection, whoever owns it: it takes the
 // clipboard with a hidden window of its own (an unmapped 1x1 InputOnly
@@ -109,4 +109,4 @@ private:
     QTimer hold_;
 };
 
-} // namespace platform
+} // namespace platform::qt

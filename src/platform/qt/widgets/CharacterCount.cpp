@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CharacterCount.h"
 
+#include "Utf16Characters.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
 constexpr char16_t lineSeparator = 0x2028;
-constexpr char16_t paragraphSeparator = 0x2029;
 
+// Within a block, the characters that count other than one per unit; the
+// blocks' own breaks are counted from the number of blocks.
 bool needsAdjustment(QChar c)
 {
-    return c.isSurrogate() || c.unicode() == lineSeparator;
+    return isSurrogate(c.unicode()) || c.unicode() == lineSeparator;
 }
+
 
 // A block's share of the adjustment. It is added to the document's total
 // when set and taken off when replaced or when the block is removed.
@@ -47,21 +51,17 @@ private:
     CharacterCount::Adjustment share_;
 };
 
-bool startsPair(const QString& text, qsizetype i)
-{
-    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-}
-
 CharacterCount::Adjustment adjustmentOf(const QString& text)
 {
     CharacterCount::Adjustment adjustment;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSurrogate())
+    const std::u16string_view units = unitsOf(text);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        if (isSurrogate(c))
             ++adjustment.surrogateUnits;
-        if (startsPair(text, i))
+        if (characterLengthAt(units, i) == 2)
             ++adjustment.surrogatePairs;
-        else if (c.unicode() == lineSeparator)
+        else if (c == lineSeparator)
             ++adjustment.lineSeparators;
     }
     return adjustment;
@@ -114,17 +114,7 @@ void CharacterCount::contentsChanged(int position, int /*removed*/, int added)
 
 std::int64_t CharacterCount::countOf(const QString& plainText)
 {
-    std::int64_t count = 0;
-    for (qsizetype i = 0; i < plainText.size(); ++i) {
-        if (startsPair(plainText, i)) {
-            ++count;
-            ++i;
-            continue;
-        }
-        const char16_t u = plainText.at(i).unicode();
-        count += (u == u'\n' || u == lineSeparator || u == paragraphSeparator) ? 2 : 1;
-    }
-    return count;
+    return characterCount(unitsOf(plainText));
 }
 
-} // namespace platform
+} // namespace platform::qt

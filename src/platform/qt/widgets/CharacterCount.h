@@ -2,13 +2,22 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class QTextDocument;
 
-namespace platform {
+namespace platform::qt {
+
+// A QString's UTF-16 units, for the rules that core/Utf16Characters.h says.
+inline std::u16string_view unitsOf(const QString& text)
+{
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
 
 // Keeps the number of characters in a document as the program counts them:
 // one per character (also one outside the Basic Multilingual Plane, which
@@ -50,4 +59,4 @@ private:
     std::shared_ptr<Adjustment> total_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -3,6 +3,7 @@
 
 #include "CharacterCount.h"
 #include "CharacterKey.h"
+#include "Utf16Characters.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -12,7 +13,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::qt {
 
 EditorWidget::EditorWidget(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -115,9 +116,10 @@ void EditorWidget::inputMethodEvent(QInputMethodEvent* event)
     // Committed text is applied one character at a time, each announced
     // first, just as if it had been typed key by key; a locked editor
     // announces them and takes none.
+    const std::u16string_view units = unitsOf(commit);
     const qsizetype length = commit.size();
     for (qsizetype i = 0; i < length;) {
-        const qsizetype step = (commit.at(i).isHighSurrogate() && i + 1 < length) ? 2 : 1;
+        const auto step = static_cast<qsizetype>(characterLengthAt(units, static_cast<std::size_t>(i)));
         characterKey();
         if (isReadOnly()) {
             i += step;
@@ -206,4 +208,4 @@ void EditorWidget::dropEvent(QDropEvent* event)
     QPlainTextEdit::dropEvent(event);
 }
 
-} // namespace platform
+} // namespace platform::qt

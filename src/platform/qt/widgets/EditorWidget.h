@@ -9,7 +9,7 @@
 
 class QKeyEvent;
 
-namespace platform {
+namespace platform::qt {
 
 class CharacterCount;
 
@@ -57,4 +57,4 @@ private:
     mutable std::vector<QPointer<const QMimeData>> ownData_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace platform::qt {
 
 InputPromptWindow::InputPromptWindow(const InputRequest& request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -23,14 +23,14 @@ InputPromptWindow::InputPromptWindow(const InputRequest& request, QWidget* paren
     prompt->setTextFormat(Qt::PlainText);
     prompt->setBuddy(field_);
 
-    field_->setMaxLength(maxLength);
+    field_->setMaxLength(InputRequest::maxLength);
     field_->setText(QString::fromStdString(request.defaultText));
     field_->selectAll();
     field_->setMinimumWidth(240);
     field_->setAccessibleName(prompt->text());
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* ok = new QPushButton(QString::fromUtf8(buttonWords(DialogButton::OK)), this);
+    auto* cancel = new QPushButton(QString::fromUtf8(buttonWords(DialogButton::Cancel)), this);
     // OK is what Enter presses from the field; a button with the focus is
     // what Enter presses while it has it.
     ok->setAutoDefault(true);
@@ -58,4 +58,4 @@ void InputPromptWindow::showEvent(QShowEvent* event)
     centreOnScreen(*this);
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "DialogHost.h"
 
 #include <QDialog>
 
 class QLineEdit;
 
-namespace platform {
+namespace platform::qt {
 
 class InputPromptWindow final : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int maxLength = 255;
-
     explicit InputPromptWindow(const InputRequest& request, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return field_; }
@@ -25,4 +23,4 @@ private:
     QLineEdit* field_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -15,20 +15,9 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
-
-QString captionOf(DialogButton button)
-{
-    switch (button) {
-    case DialogButton::Yes: return QStringLiteral("&Yes");
-    case DialogButton::No: return QStringLiteral("&No");
-    case DialogButton::OK: return QStringLiteral("OK");
-    case DialogButton::Cancel: return QStringLiteral("Cancel");
-    }
-    return {};
-}
 
 QStyle::StandardPixmap iconOf(MessageKind kind)
 {
@@ -80,7 +69,7 @@ MessageWindow::MessageWindow(const MessageRequest& request, QWidget* parent)
     // Every button is auto-default: while one has the focus, Enter presses
     // it; when none has, Enter presses the preset default again.
     for (DialogButton which : request.buttons) {
-        auto* button = new QPushButton(captionOf(which), this);
+        auto* button = new QPushButton(QString::fromUtf8(buttonWords(which)), this);
         button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, which] { finish(which); });
         buttons_[which] = button;
@@ -146,4 +135,4 @@ void MessageWindow::showEvent(QShowEvent* event)
     centreOnScreen(*this);
 }
 
-} // namespace platform
+} // namespace platform::qt

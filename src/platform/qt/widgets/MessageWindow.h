@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "DialogHost.h"
 
 #include <QDialog>
 
@@ -9,7 +9,7 @@
 
 class QPushButton;
 
-namespace platform {
+namespace platform::qt {
 
 // A message dialog laid out as a desktop message box: icon, text wrapped at
 // half the screen's width, a row of buttons. The preset default has the
@@ -38,4 +38,4 @@ private:
     bool finishedByButton_ = false;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace platform {
+namespace platform::qt {
 
 void centreOnScreen(QWidget& window)
 {
@@ -16,4 +16,4 @@ void centreOnScreen(QWidget& window)
     }
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -3,9 +3,9 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::qt {
 
 // Moves a window so that its frame sits in the middle of the primary screen.
 void centreOnScreen(QWidget& window);
 
-} // namespace platform
+} // namespace platform::qt

@@ -19,7 +19,7 @@
 #  include <string>
 #endif
 
-namespace platform {
+namespace platform::qt {
 
 #if defined(TASTORUN_HAVE_XCB)
 
@@ -149,4 +149,4 @@ void activateOwnWindowsWhereNothingElseDoes(QObject* owner)
         QCoreApplication::instance()->installEventFilter(new WindowActivator(owner));
 }
 
-} // namespace platform
+} // namespace platform::qt

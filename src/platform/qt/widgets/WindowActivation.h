@@ -3,7 +3,7 @@
 
 class QObject;
 
-namespace platform {
+namespace platform::qt {
 
 // Whether something on the desktop activates the windows a program shows.
 // A desktop's window manager or compositor does; an X server with no window
@@ -19,4 +19,4 @@ bool desktopActivatesWindows();
 // from a window the user went to meanwhile.
 void activateOwnWindowsWhereNothingElseDoes(QObject* owner);
 
-} // namespace platform
+} // namespace platform::qt

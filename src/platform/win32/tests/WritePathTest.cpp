@@ -7,7 +7,7 @@
 #include "FileWriter.h"
 #include "Utf16.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <gtest/gtest.h>
 

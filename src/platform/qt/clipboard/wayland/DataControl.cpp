@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -166,4 +166,4 @@ std::unique_ptr<DataControl> DataControl::bindExt(wl_registry* registry, std::ui
     return bind<Ext>(registry, name, version);
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -8,7 +8,7 @@
 struct wl_registry;
 struct wl_seat;
 
-namespace platform {
+namespace platform::qt {
 
 // The data-control protocol on one connection: a device per seat through
 // which the seat's clipboard is set, whoever has the focus. Two protocols
@@ -44,4 +44,4 @@ public:
     std::function<void(const Device&)> onForeignSelection;
 };
 
-} // namespace platform
+} // namespace platform::qt

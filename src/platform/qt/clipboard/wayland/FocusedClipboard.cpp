@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-namespace platform {
+namespace platform::qt {
 
 FocusedClipboard::FocusedClipboard(std::function<bool(const QObject*)> goesToEditor)
     : goesToEditor_(std::move(goesToEditor))
@@ -45,4 +45,4 @@ bool FocusedClipboard::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-} // namespace platform
+} // namespace platform::qt

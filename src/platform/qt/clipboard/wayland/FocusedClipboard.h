@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace platform::qt {
 
 // Where the compositor lets a program set the clipboard only with the
 // serial of one of its own input events (GNOME's mutter, which has no
@@ -33,4 +33,4 @@ private:
     std::function<bool(const QObject*)> goesToEditor_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace platform::qt {
 
 // One connection to the compositor with its seats and, where offered, the
 // data-control manager. Its events are read from the Qt event loop.
@@ -277,4 +277,4 @@ void WaylandClipboard::clear()
     }
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ClearingPace.h"
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +10,7 @@
 
 class QObject;
 
-namespace platform {
+namespace platform::qt {
 
 class FocusedClipboard;
 class XwaylandClipboard;
@@ -75,4 +75,4 @@ private:
     std::unique_ptr<XwaylandClipboard> xwayland_;
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace platform {
+namespace platform::qt {
 
 // One connection and the clearer on it. Its events are read from the Qt
 // event loop; a clearer's first clear waits for replies, and whatever
@@ -119,4 +119,4 @@ void XwaylandClipboard::collect()
     connection_ = std::make_unique<Connection>(x, pace_);
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -10,7 +10,7 @@
 
 struct xcb_connection_t;
 
-namespace platform {
+namespace platform::qt {
 
 // Where the compositor offers no data-control (GNOME's mutter) but runs
 // Xwayland, every program's clipboard can still be emptied: Wayland clients'
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-} // namespace platform
+} // namespace platform::qt

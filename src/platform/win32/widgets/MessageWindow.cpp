@@ -11,21 +11,19 @@ namespace platform::win32 {
 
 namespace {
 
-// The command of each button is the number the dialog returns for it.
+// The command of each button is the number the dialog returns for it, and
+// the dialog manager's own: Enter sends IDOK, Esc and the close box IDCANCEL.
+static_assert(static_cast<int>(DialogResult::OK) == IDOK && static_cast<int>(DialogResult::Cancel) == IDCANCEL
+              && static_cast<int>(DialogResult::Yes) == IDYES && static_cast<int>(DialogResult::No) == IDNO);
+
 int idOf(DialogButton button)
 {
     return static_cast<int>(resultOf(button));
 }
 
-const wchar_t* wordsOf(DialogButton button)
+std::wstring wordsOf(DialogButton button)
 {
-    switch (button) {
-    case DialogButton::Yes: return L"&Yes";
-    case DialogButton::No: return L"&No";
-    case DialogButton::OK: return L"OK";
-    case DialogButton::Cancel: return L"Cancel";
-    }
-    return L"";
+    return toUtf16(buttonWords(button));
 }
 
 PCWSTR iconOf(MessageKind kind)

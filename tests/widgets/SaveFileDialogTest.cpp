@@ -5,7 +5,7 @@
 #include "RowName.h"
 
 #include "QtTranslations.h"
-#include "QtSaveDialog.h"
+#include "SaveFileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,7 +59,7 @@ struct Session {
 // Runs the dialog: `type` (if not empty) goes into the name field, Enter
 // confirms, `answer` answers a question about replacing a file. After a No
 // the dialog is cancelled.
-std::optional<platform::SaveChoice> runDialog(platform::QtSaveDialog& dialog,
+std::optional<platform::SaveChoice> runDialog(platform::qt::SaveFileDialog& dialog,
                                               const platform::SaveRequest& request,
                                               const QString& type, Answer answer, Session& seen)
 {
@@ -122,7 +122,7 @@ TEST_P(SaveDialogName, SavesTheNameAsShownAndAsksBeforeReplacing)
     if (row.existing != nullptr)
         createFile(folder, row.existing);
 
-    platform::QtSaveDialog dialog;
+    platform::qt::SaveFileDialog dialog;
     Session seen;
     const std::optional<platform::SaveChoice> choice =
         runDialog(dialog, requestIn(folder), QString::fromUtf8(row.type), row.answer, seen);
@@ -168,13 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
 // must read as Qt's dialog's own question does.
 TEST(SaveDialogQuestion, ReadsAsQtsOwnInTheUsersLanguage)
 {
-    ASSERT_TRUE(platform::loadQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+    ASSERT_TRUE(platform::qt::loadQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     createFile(folder, "r.txt");
     createFile(folder, "Иван \"Ваня\" Петров.txt");
 
-    platform::QtSaveDialog dialog;
+    platform::qt::SaveFileDialog dialog;
     Session qtsOwn;
     Session ours;
     runDialog(dialog, requestIn(folder), QStringLiteral("r"), Answer::No, qtsOwn);
@@ -199,7 +199,7 @@ TEST(SaveDialogState, IsKeptFromOneUseToTheNext)
     QTemporaryDir first;
     QTemporaryDir second;
     ASSERT_TRUE(first.isValid() && second.isValid());
-    platform::QtSaveDialog dialog;
+    platform::qt::SaveFileDialog dialog;
 
     QFileDialog::ViewMode chosen = QFileDialog::Detail;
     QTimer::singleShot(0, [&] {

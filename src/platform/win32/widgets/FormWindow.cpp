@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -295,21 +295,17 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(lastFocus_);
         else
             SetFocus(handle_);
-        if (!activated_) {
-            activated_ = true;
-            // Run once the activation is complete, not inside it: the
-            // handler opens a modal dialog.
+        // Run once the activation is complete, not inside it: the
+        // handler opens a modal dialog.
+        if (firstSeenActive && firstSeenActive())
             PostMessageW(handle_, firstActivationMessage, 0, 0);
-        }
         return 0;
     case WM_SIZE:
         // Restored from a start minimised while staying the active window:
         // no activation comes, but this is the first time it is seen.
-        if (!activated_ && wParam != SIZE_MINIMIZED && IsWindowVisible(handle_)
-            && GetActiveWindow() == handle_) {
-            activated_ = true;
+        if (wParam != SIZE_MINIMIZED && IsWindowVisible(handle_) && GetActiveWindow() == handle_
+            && firstSeenActive && firstSeenActive())
             PostMessageW(handle_, firstActivationMessage, 0, 0);
-        }
         break;
     case WM_SETFOCUS:
         if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_))
@@ -377,4 +373,4 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-} // namespace platform
+} // namespace platform::win32

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowsClipboard.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <memory>
 
@@ -53,10 +53,7 @@ void WindowsClipboard::clear()
 
 void WindowsClipboard::setPacePeriod(std::chrono::steady_clock::duration period)
 {
-    if (period == period_)
-        return;
-    period_ = period;
-    pace_ = ClearingPace(period);
+    pace_.setPeriod(period);
 }
 
 bool WindowsClipboard::ownedHere() const

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "DialogHost.h"
 
 #include <QByteArray>
 
 #include <optional>
 
-namespace platform {
+namespace platform::qt {
 
 // The save dialog the desktop provides, through Qt's file dialog: Qt's own,
 // or GTK's, KDE's or the portal's behind it. Whichever it is, the file
@@ -16,9 +16,9 @@ namespace platform {
 //
 // Qt's dialog would keep its history and view in the user's settings; they
 // are kept here instead, for the run.
-class QtSaveDialog {
+class SaveFileDialog {
 public:
-    QtSaveDialog();
+    SaveFileDialog();
 
     // The chosen file; nothing when the dialog is cancelled or closed.
     std::optional<SaveChoice> show(const SaveRequest& request);
@@ -27,4 +27,4 @@ private:
     QByteArray viewState_; // Qt's dialog's saveState() from its last use
 };
 
-} // namespace platform
+} // namespace platform::qt

@@ -2,6 +2,7 @@
 #include "EditorWidget.h"
 
 #include "KeyMessage.h"
+#include "Utf16Characters.h"
 #include "FormWindow.h"
 #include "WindowSubclass.h"
 #include "WindowText.h"
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -22,9 +23,6 @@ bool keyDown(int key)
 {
     return (GetKeyState(key) & 0x8000) != 0;
 }
-
-bool isHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Sent by another program (another thread): text put in from outside.
 bool sentFromElsewhere()
@@ -72,27 +70,19 @@ std::int64_t EditorWidget::characterCount() const
 {
     // The control keeps its length in UTF-16 units, a line break being the
     // two units CR LF.
-    const auto units = static_cast<std::int64_t>(GetWindowTextLengthW(handle()));
-    if (!mayHoldPairs_)
-        return units;
-    if (pairsStale_) {
-        const std::wstring text = textUtf16();
-        std::int64_t pairs = 0;
-        for (std::size_t i = 0; i + 1 < text.size(); ++i)
-            if (isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1])) {
-                ++pairs;
-                ++i;
-            }
-        pairs_ = pairs;
-        pairsStale_ = false;
+    if (!mayCountOtherThanUnits_)
+        return static_cast<std::int64_t>(GetWindowTextLengthW(handle()));
+    if (countStale_) {
+        count_ = platform::characterCount(std::wstring_view(textUtf16()));
+        countStale_ = false;
     }
-    return units - pairs_;
+    return count_;
 }
 
 void EditorWidget::notified(WORD code)
 {
     if (code == EN_CHANGE)
-        pairsStale_ = true;
+        countStale_ = true;
 }
 
 HBRUSH EditorWidget::background(HDC context)
@@ -183,10 +173,10 @@ LRESULT EditorWidget::character(wchar_t unit, LPARAM lParam)
 {
     // The second half of a character outside the Basic Multilingual Plane
     // was announced with the first.
-    const bool secondHalf = afterHighSurrogate_ && isLowSurrogate(unit);
-    afterHighSurrogate_ = isHighSurrogate(unit);
-    if (isHighSurrogate(unit))
-        mayHoldPairs_ = true;
+    const bool secondHalf = platform::formsSurrogatePair(previousUnit_, unit);
+    previousUnit_ = unit;
+    if (platform::mayCountOtherThanItsUnits(unit))
+        mayCountOtherThanUnits_ = true;
 
     const win32::CharacterMessage key = win32::characterMessage(unit, lastKey_);
     if (!secondHalf && characterKey && win32::isCharacterKey(key))
@@ -246,4 +236,4 @@ LRESULT EditorWidget::inputMethodResult(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-} // namespace platform
+} // namespace platform::win32

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "QtSaveDialog.h"
+#include "SaveFileDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 // of the user's scope whenever one closes, and reads them when one opens.
 // The program keeps no settings, so that scope is put below a path that can
 // never be a folder: reading finds nothing, and writing fails before it has
-// created anything (not even the folder). QtSaveDialog keeps the state for
+// created anything (not even the folder). SaveFileDialog keeps the state for
 // the run instead.
 void keepQtSettingsOffDisk()
 {
@@ -62,7 +62,7 @@ bool confirmReplace(QWidget* parent, const QString& title, const QString& path)
 
 // Qt's file dialog with two corrections. Without a Q_OBJECT of its own, so
 // that the desktop's dialog is still used where there is one.
-class SaveFileDialog final : public QFileDialog {
+class CorrectedFileDialog final : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
@@ -141,12 +141,12 @@ private:
 
 } // namespace
 
-QtSaveDialog::QtSaveDialog()
+SaveFileDialog::SaveFileDialog()
 {
     keepQtSettingsOffDisk();
 }
 
-std::optional<SaveChoice> QtSaveDialog::show(const SaveRequest& request)
+std::optional<SaveChoice> SaveFileDialog::show(const SaveRequest& request)
 {
     // The window the dialog is opened over takes the focus back when it is
     // done. A window manager gives it back when the dialog closes, but not
@@ -167,7 +167,7 @@ std::optional<SaveChoice> QtSaveDialog::show(const SaveRequest& request)
     QString name = QString::fromStdString(request.fileName);
     int filterIndex = request.filterIndex;
     for (;;) {
-        SaveFileDialog dialog(owner, title, folder);
+        CorrectedFileDialog dialog(owner, title, folder);
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -205,4 +205,4 @@ std::optional<SaveChoice> QtSaveDialog::show(const SaveRequest& request)
     }
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace platform::win32 {
 
 // The native side of RichEdit: the system's multi-line edit control, which
 // keeps its text with CR LF line breaks, takes one WM_CHAR per character
@@ -46,16 +46,17 @@ private:
     LRESULT original(UINT message, WPARAM wParam, LPARAM lParam);
 
     UINT lastKey_ = 0;
-    bool afterHighSurrogate_ = false;
+    wchar_t previousUnit_ = 0; // the last character message's unit
     // The clipboard's sequence number just after the editor put its own
     // copy there; a later change of the clipboard is someone else's.
     DWORD ownCopy_ = 0;
     // Characters outside the Basic Multilingual Plane are two UTF-16 units
-    // each but count one: they are counted again only when the text may
-    // hold some and has changed since.
-    bool mayHoldPairs_ = false;
-    mutable bool pairsStale_ = false;
-    mutable std::int64_t pairs_ = 0;
+    // each but count one, a lone line feed or a line separator one unit but
+    // two: the text is counted again only when it may hold some and has
+    // changed since; otherwise the count is the control's length.
+    bool mayCountOtherThanUnits_ = false;
+    mutable bool countStale_ = false;
+    mutable std::int64_t count_ = 0;
 };
 
-} // namespace platform
+} // namespace platform::win32

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "DialogHost.h"
 
 #include "DialogWindow.h"
 
@@ -11,12 +11,10 @@
 namespace platform::win32 {
 
 // The one-line prompt: the caption, the prompt line, a field holding the
-// default text (all selected, at most 255 characters), OK and Cancel.
+// default text (all selected, as much as the field holds), OK and Cancel.
 // Enter in the field presses OK; Esc and the close box cancel.
 class InputPromptWindow final : public DialogWindow {
 public:
-    static constexpr int maxLength = 255;
-
     explicit InputPromptWindow(const InputRequest& request);
 
     // The field's text on OK; nothing on every other way out.

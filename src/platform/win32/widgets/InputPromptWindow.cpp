@@ -40,18 +40,18 @@ HWND InputPromptWindow::build()
                {margin, top, margin + width, top + promptSize.cy});
     top += promptSize.cy + px(4);
 
-    field_ = addControl(WC_EDITW, toUtf16(request_.defaultText).substr(0, maxLength),
+    field_ = addControl(WC_EDITW, toUtf16(request_.defaultText),
                         WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 100,
                         {margin, top, margin + width, top + fieldHeight}, WS_EX_CLIENTEDGE);
-    SendMessageW(field_, EM_SETLIMITTEXT, maxLength, 0);
+    SendMessageW(field_, EM_SETLIMITTEXT, InputRequest::maxLength, 0);
     setAccessibleName(field_, request_.prompt);
     top += fieldHeight + margin;
 
     const int cancelLeft = margin + width - buttonWidth;
     const int okLeft = cancelLeft - gap - buttonWidth;
-    addControl(WC_BUTTONW, L"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IDOK,
+    addControl(WC_BUTTONW, toUtf16(buttonWords(DialogButton::OK)), WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IDOK,
                {okLeft, top, okLeft + buttonWidth, top + buttonHeight});
-    addControl(WC_BUTTONW, L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL,
+    addControl(WC_BUTTONW, toUtf16(buttonWords(DialogButton::Cancel)), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL,
                {cancelLeft, top, cancelLeft + buttonWidth, top + buttonHeight});
     SendMessageW(dialog(), DM_SETDEFID, IDOK, 0);
     setClientSize(margin + width + margin, top + buttonHeight + margin);

@@ -4,7 +4,7 @@
 #include "SystemLibrary.h"
 #include "Utf16.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <commdlg.h>
 

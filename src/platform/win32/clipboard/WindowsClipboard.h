@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Clipboard.h"
+#include "ClipboardBackend.h"
 
 #include "ClearingPace.h"
 
@@ -38,8 +38,7 @@ private:
 
     HWND listener_ = nullptr;
     // Until a tick gives its period, one copy is emptied at once and no more.
-    ClearingPace::Clock::duration period_ = ClearingPace::Clock::duration::max();
-    ClearingPace pace_{period_};
+    ClearingPace pace_;
 };
 
 } // namespace platform::win32

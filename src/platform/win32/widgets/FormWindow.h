@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::win32 {
 
 // The native main window of a Form: the top-level window, its menu bar and
 // shortcuts, its controls with their tab order and font, and the timers
@@ -61,6 +61,9 @@ public:
     int clientHeight() const;
     void setClientSize(int width, int height);
 
+    // The window was seen active: whether it is the first time (the form
+    // keeps the rule), and the form's activation, posted after that first time.
+    std::function<bool()> firstSeenActive;
     std::function<void()> onFirstActivation;
 
     // Shortcuts and Tab, for a message taken off the queue before it is
@@ -80,7 +83,6 @@ private:
     HFONT font_ = nullptr;
     HACCEL shortcuts_ = nullptr;
     HWND lastFocus_ = nullptr;
-    bool activated_ = false;
     bool closing_ = false;
     bool shown_ = false;
     std::vector<Control::Impl*> children_;
@@ -90,4 +92,4 @@ private:
     UINT_PTR lastTimer_ = 0;
 };
 
-} // namespace platform
+} // namespace platform::win32
