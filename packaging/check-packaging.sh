@@ -140,6 +140,7 @@ readonly -a installed_files=(
     "share/icons/hicolor/32x32/apps/$APP_ID.png"
     "share/icons/hicolor/48x48/apps/$APP_ID.png"
     "share/icons/hicolor/128x128/apps/$APP_ID.png"
+    "share/icons/hicolor/256x256/apps/$APP_ID.png"
     "share/icons/hicolor/scalable/apps/$APP_ID.svg"
     "share/man/man1/$PKG.1"
     "share/doc/$PKG/LICENSE"
@@ -150,7 +151,7 @@ for f in "${installed_files[@]}"; do
 done
 check "installed bin/$PKG is an executable file" is_executable_file "$prefix/bin/$PKG"
 
-for size in 32 48 128; do
+for size in 32 48 128 256; do
     f=share/icons/hicolor/${size}x${size}/apps/$APP_ID.png
     if [[ -f $prefix/$f ]]; then
         check "$f is a ${size}x${size} PNG" png_has_size "$prefix/$f" "$size" "$size"
