@@ -14,11 +14,6 @@ set(CMAKE_CXX_COMPILER ${TASTORUN_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TASTORUN_MINGW_TRIPLET}-windres)
 set(CMAKE_RC_FLAGS_INIT "--codepage=65001")
 
-# Every program claims Windows 7 (6.1) as the system and subsystem it needs,
-# so that an older Windows refuses it with its own message; and carries no
-# link time, so that two builds of one source are the same bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp -Wl,--major-os-version,6 -Wl,--minor-os-version,1 -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1")
-
 # Libraries and headers from the cross root only; programs from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${TASTORUN_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
