@@ -64,6 +64,8 @@ VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "LegalCopyright" "GNU GPL 3 or later"
 
 LicenseData "${LICENSE}"
+; Russian.nlf's own text takes three lines, more than the page's header has.
+LicenseText "Прочтите лицензию Tastorun. Если вы принимаете её условия, нажмите «Принимаю»." "Принимаю"
 Page license
 Page directory
 Page instfiles
