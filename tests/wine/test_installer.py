@@ -172,11 +172,29 @@ def upgrade_in_place(context):
     os.rmdir(folder)
 
 
+def prefix_processes(name):
+    """The processes of this test's Wine prefix whose command line holds
+    name."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline, \
+                    open(f"/proc/{pid}/environ", "rb") as environ:
+                command, variables = cmdline.read(), environ.read().split(b"\0")
+        except OSError:
+            continue
+        if (name.encode() in command
+                and f"WINEPREFIX={os.environ['WINEPREFIX']}".encode() in variables):
+            found.append(pid)
+    return found
+
+
 def refused_while_running(context):
     """With the installed program running, a silent install over it and a
-    silent uninstall (waited for: _?= runs the uninstaller in place) both
-    fail and change no file, shortcut or entry; once it has ended, the
-    uninstall goes through."""
+    silent uninstall fail and change no file, shortcut or entry: run in
+    place (_?=) the uninstaller's status is seen; run as the entry's
+    command, it returns at once and its copy (Au_.exe) fails. Once the
+    program has ended, the uninstall goes through."""
     folder, shortcut = install_for_current_user(context.binary)
     before = (folder_state(folder), uninstall_entries(), os.path.isfile(shortcut))
     setup = context.binary
@@ -191,6 +209,12 @@ def refused_while_running(context):
         check(status != 0, f"{what} ended with status 0 while the program ran ({output})")
         check_equal((folder_state(folder), uninstall_entries(), os.path.isfile(shortcut)),
                     before, f"the installation after {what} ran over the running program")
+    status, output = wine(os.path.join(folder, "uninstall.exe"), "/S")
+    check_equal(status, 0, f"the uninstaller's own exit status ({output})")
+    wait_until("the uninstaller's copy to end", lambda: not prefix_processes("Au_.exe"),
+               timeout=30)
+    check_equal((folder_state(folder), uninstall_entries(), os.path.isfile(shortcut)),
+                before, "the installation after the uninstaller's copy ran over the program")
     program.exit_via_menu()
 
     status, output = wine(os.path.join(folder, "uninstall.exe"), "/S")
