@@ -1,11 +1,11 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
-; The Windows installer of Tastorun. Built by scripts/build-windows:
+; The Windows installer of Tastorun. Built by scripts/build-windows with
+; make-installer beside it, which runs
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DPROGRAM32=.../i686/tastorun.exe
 ;            -DPROGRAM64=.../x86_64/tastorun.exe -DLICENSE=.../LICENSE
 ;            -DICON=.../tastorun.ico -DOUTFILE=.../tastorun-1.0.0-setup.exe tastorun.nsi
 ;
-; (make-installer beside it runs that.)
 ; Installs for the current user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Tastorun; run elevated, or with /AllUsers, into
 ; Program Files for everyone (/CurrentUser forces the former). /S installs
@@ -24,7 +24,8 @@ SetCompressor /SOLID lzma
   !error "VERSION, PROGRAM32, PROGRAM64, LICENSE, ICON and OUTFILE must be defined"
 !endif
 
-; The same bytes from the same inputs: no file dates kept in the installer.
+; The same bytes from the same inputs: no file dates kept in the installer
+; (makensis's own header and compression have none).
 SetDateSave off
 
 !define PRODUCT "Tastorun"
