@@ -25,3 +25,13 @@ function(tastorun_target_flags)
         target_link_libraries(${target} PRIVATE tastorun_warnings tastorun_sanitizers)
     endforeach()
 endfunction()
+
+# Every Windows program of the build claims Windows 7 (6.1) as the system
+# and subsystem it needs, so that an older Windows refuses it with its own
+# message; and carries no link time, so that two builds of one source are
+# the same bytes.
+if(WIN32 AND NOT MSVC)
+    add_link_options(-Wl,--no-insert-timestamp
+                     -Wl,--major-os-version,6 -Wl,--minor-os-version,1
+                     -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1)
+endif()

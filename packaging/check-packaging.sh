@@ -16,8 +16,10 @@
 # harness (tests/harness, with tests/ on PYTHONPATH), the installed program
 # is started with it on a virtual X server of its own.
 #
+# The .deb must leave lintian with no error or warning.
+#
 # Needs: cmake/cpack, desktop-file-validate (desktop-file-utils),
-# appstreamcli (appstream), dpkg-deb and dpkg-shlibdeps (dpkg-dev).
+# appstreamcli (appstream), dpkg-deb and dpkg-shlibdeps (dpkg-dev), lintian.
 
 set -euo pipefail
 
@@ -114,7 +116,7 @@ scratch=$(realpath -m -- "$2")
 [[ -f $build/CMakeCache.txt ]] || die "build directory $build has CMakeCache.txt (is configured)"
 [[ -f $build/CPackConfig.cmake ]] || die "build directory $build has CPackConfig.cmake"
 
-for tool in cmake cpack desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps; do
+for tool in cmake cpack desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps lintian; do
     command -v "$tool" >/dev/null || die "required tool '$tool' is installed"
 done
 
@@ -140,8 +142,11 @@ readonly -a installed_files=(
     "share/icons/hicolor/32x32/apps/$APP_ID.png"
     "share/icons/hicolor/48x48/apps/$APP_ID.png"
     "share/icons/hicolor/128x128/apps/$APP_ID.png"
+    "share/icons/hicolor/256x256/apps/$APP_ID.png"
     "share/icons/hicolor/scalable/apps/$APP_ID.svg"
-    "share/man/man1/$PKG.1"
+    "share/man/man1/$PKG.1.gz"
+    "share/doc/$PKG/copyright"
+    "share/doc/$PKG/changelog.gz"
     "share/doc/$PKG/LICENSE"
 )
 
@@ -150,7 +155,7 @@ for f in "${installed_files[@]}"; do
 done
 check "installed bin/$PKG is an executable file" is_executable_file "$prefix/bin/$PKG"
 
-for size in 32 48 128; do
+for size in 32 48 128 256; do
     f=share/icons/hicolor/${size}x${size}/apps/$APP_ID.png
     if [[ -f $prefix/$f ]]; then
         check "$f is a ${size}x${size} PNG" png_has_size "$prefix/$f" "$size" "$size"
@@ -202,21 +207,41 @@ fi
 
 # --- manual page -------------------------------------------------------------
 
-manpage=$prefix/share/man/man1/$PKG.1
+manpage=$prefix/share/man/man1/$PKG.1.gz
 if [[ -f $manpage ]]; then
     if command -v man >/dev/null; then
         if LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$manpage" \
             >"$logs/man.txt" 2>"$logs/man.err" &&
             [[ ! -s $logs/man.err ]] &&
             grep -q '^NAME' "$logs/man.txt" && grep -q '^SYNOPSIS' "$logs/man.txt"; then
-            pass "man -l $PKG.1 renders without warnings"
+            pass "man -l $PKG.1.gz renders without warnings"
         else
-            fail "man -l $PKG.1 renders without warnings"
+            fail "man -l $PKG.1.gz renders without warnings"
             cat "$logs/man.err"
         fi
     else
-        printf 'SKIP: man -l %s.1 (man is not installed)\n' "$PKG"
+        printf 'SKIP: man -l %s.1.gz (man is not installed)\n' "$PKG"
     fi
+fi
+
+# --- the version, said once ----------------------------------------------------
+
+# The project's version (CMake's) is the one the manual page, the newest
+# release of the metainfo and the change log name.
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [[ -f $manpage ]]; then
+    check "the manual page names Tastorun $project_version" \
+        grep -q "^\.TH TASTORUN 1 [0-9-]* \"Tastorun $project_version\"" <(zcat "$manpage")
+fi
+if [[ -f $metainfo ]]; then
+    newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
+    check "the metainfo's newest release is $project_version (is '$newest')" \
+        test "$newest" = "$project_version"
+fi
+changelog=$prefix/share/doc/$PKG/changelog.gz
+if [[ -f $changelog ]]; then
+    check "the change log's newest entry is $project_version" \
+        grep -q "^$PKG ($project_version) " <(zcat "$changelog" | head -n 1)
 fi
 
 # --- cpack -G DEB ------------------------------------------------------------
@@ -265,6 +290,14 @@ done
 check "deb holds nothing outside usr/" no_output_matching '^(usr[^/]|[^u]|u[^s]|us[^r])' \
     "$logs/deb-paths.txt"
 check "deb holds nothing under usr/local/" no_output_matching '^usr/local/' "$logs/deb-paths.txt"
+
+# At the default severity: errors and warnings. The output says why.
+if lintian --fail-on error,warning "$deb" >"$logs/lintian.log" 2>&1; then
+    pass "lintian $(basename "$deb"): no error or warning"
+else
+    fail "lintian $(basename "$deb"): no error or warning"
+    cat "$logs/lintian.log"
+fi
 
 # Files (not directories) the package owns, as absolute paths.
 mapfile -t deb_files < <(grep -v '/$' "$logs/deb-paths.txt" | grep -v '^$' | sed 's|^|/|')

@@ -1,27 +1,38 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
-; The Windows installer of Tastorun. Built by scripts/build-windows:
+; The Windows installer of Tastorun. Built by scripts/build-windows with
+; make-installer beside it, which runs
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DPROGRAM32=.../i686/tastorun.exe
 ;            -DPROGRAM64=.../x86_64/tastorun.exe -DLICENSE=.../LICENSE
-;            -DOUTFILE=.../tastorun-1.0.0-setup.exe tastorun.nsi
+;            -DICON=.../tastorun.ico -DOUTFILE=.../tastorun-1.0.0-setup.exe tastorun.nsi
 ;
 ; Installs for the current user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Tastorun; run elevated, or with /AllUsers, into
 ; Program Files for everyone (/CurrentUser forces the former). /S installs
 ; silently. On a 64-bit Windows it installs the 64-bit program, else the
 ; 32-bit one. A Start-menu shortcut, and an entry in "Apps & features"
-; whose uninstaller removes every file it installed.
+; whose uninstaller removes every file it installed. Installed over an
+; earlier version, it replaces it in place: the same folder, shortcut and
+; entry. Neither the installer nor the uninstaller changes anything while
+; Tastorun runs: interactively they ask to close it first, silently they
+; end with exit code 2.
 
 Unicode true
 SetCompressor /SOLID lzma
 
-!ifndef VERSION | PROGRAM32 | PROGRAM64 | LICENSE | OUTFILE
-  !error "VERSION, PROGRAM32, PROGRAM64, LICENSE and OUTFILE must be defined"
+!ifndef VERSION | PROGRAM32 | PROGRAM64 | LICENSE | ICON | OUTFILE
+  !error "VERSION, PROGRAM32, PROGRAM64, LICENSE, ICON and OUTFILE must be defined"
 !endif
+
+; The same bytes from the same inputs: no file dates kept in the installer
+; (makensis's own header and compression have none).
+SetDateSave off
 
 !define PRODUCT "Tastorun"
 !define PUBLISHER "Tastorun developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+; The mutex every running Tastorun holds (the Win32 back end's start-up).
+!define RUNNING_MUTEX "Global\TastorunRunning"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
@@ -39,6 +50,8 @@ SetCompressor /SOLID lzma
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
@@ -52,6 +65,8 @@ VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "LegalCopyright" "GNU GPL 3 or later"
 
 LicenseData "${LICENSE}"
+; Russian.nlf's own text takes three lines, more than the page's header has.
+LicenseText "Прочтите лицензию Tastorun. Если вы принимаете её условия, нажмите «Принимаю»." "Принимаю"
 Page license
 Page directory
 Page instfiles
@@ -71,11 +86,33 @@ Function InstallModeChosen
   ${EndIf}
 FunctionEnd
 
+; Waits until no Tastorun runs: asks to close it (Retry, Cancel), or
+; silently, and on Cancel, ends with exit code 2 before anything changed.
+; A mutex that can't be opened for want of rights is another user's copy.
+!macro WAIT_UNTIL_NOT_RUNNING
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p.r0 ?e'
+    Pop $1
+    ${If} $0 P<> 0
+      System::Call 'kernel32::CloseHandle(p r0)'
+    ${ElseIf} $1 <> 5
+      ${Break}
+    ${EndIf}
+    ; Silently the answer is Cancel.
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tastorun запущен. Закройте Tastorun и нажмите «Повторить»." /SD IDCANCEL IDRETRY`
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Function .onInit
+  !insertmacro WAIT_UNTIL_NOT_RUNNING
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 
 Function un.onInit
+  !insertmacro WAIT_UNTIL_NOT_RUNNING
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 

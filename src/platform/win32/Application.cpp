@@ -17,12 +17,20 @@ namespace platform {
 
 namespace {
 
+// The name the installer and the uninstaller look for to see that the
+// program runs (packaging/windows/tastorun.nsi names it too): replacing or
+// removing tastorun.exe under a running copy would fail half-way. In the
+// global namespace, so that an installation for everyone sees the copies
+// of every signed-in user; each copy holds a handle until it ends.
+constexpr wchar_t runningMutexName[] = L"Global\\TastorunRunning";
+
 // The system's set-up for the run: the common controls of version 6 (the
 // manifest asks for them) and COM, for the accessibility annotations; and
 // the message loop.
 class Win32Application final : public Application::Impl {
 public:
     Win32Application()
+        : runningMark(CreateMutexW(nullptr, FALSE, runningMutexName))
     {
         INITCOMMONCONTROLSEX controls{};
         controls.dwSize = sizeof controls;
@@ -34,6 +42,8 @@ public:
     {
         if (comReady)
             CoUninitialize();
+        if (runningMark)
+            CloseHandle(runningMark);
     }
 
     void showMainForm(Form& form) override { form.show(); }
@@ -54,6 +64,9 @@ public:
     // The title bars show the forms' captions; the application has none.
     void titleChanged(const std::string&) override {}
 
+    // Null where another user's copy made the name first (access denied):
+    // that copy already shows the installer that the program runs.
+    HANDLE runningMark;
     bool comReady = false;
 };
 
