@@ -10,7 +10,7 @@
 #include "TemporaryFolder.h"
 
 #include "FileWriter.h"
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <gtest/gtest.h>
 
