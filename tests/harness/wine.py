@@ -211,6 +211,11 @@ class Probe:
         row = self.ask("focus")[0]
         return int(row[0]), row[1]
 
+    def ink(self, hwnd):
+        """How many pixels of the window's client area, as the screen shows
+        it, are dark: 0 for a blank box where text should be."""
+        return int(self.ask("ink", hwnd)[0][0])
+
     def memory(self, hwnd):
         """(working set, private bytes) of the window's process."""
         return tuple(int(v) for v in self.ask("memory", hwnd)[0])
