@@ -14,7 +14,8 @@
 //                through the same dispatcher, and as a timeout runs it
 //   Save         Save As at 1 KB and 1 MB, beside the same bytes written
 //                with WriteFile + FlushFileBuffers, WriteFile alone, and the
-//                write path alone
+//                write path alone; the editor's text as the save reads it
+//                (the control's own buffer) and as WM_GETTEXT copies it
 //
 //   tastorun_bench_win32.exe <results.json> [repetitions]
 //
@@ -249,6 +250,24 @@ struct Bench {
         }
     }
 
+    // What the handler costs a key beyond the count: a figure's caption
+    // set to a new number, and the part of that which tells screen readers.
+    void captions()
+    {
+        startWith(kilobyte);
+        std::int64_t shown = 0;
+        const HWND label = implOf(form.Label1).handle();
+        timing.group({
+            Case{"Caption/NewNumber", 200, [this, &shown] { form.Label1.setCaption(std::to_string(++shown)); }, {}, [] { settle(); }, {}},
+            Case{"Caption/NameChangeEvent", 200, [label] {
+                NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, CHILDID_SELF);
+            }, {}, {}, {}},
+            Case{"Caption/SetWindowText", 200, [label, &shown] {
+                SetWindowTextW(label, std::to_wstring(++shown).c_str());
+            }, {}, [] { settle(); }, {}},
+        });
+    }
+
     // Keys into the program's editor and into the references beside it,
     // each control shown alone while it is typed into and brought back to
     // its text after each batch; the program's editor has its handler
@@ -435,7 +454,10 @@ struct Bench {
                 Case{"Save/WriteFileSafely/" + label, 1, [&] { platform::writeFileSafely(otherUtf8, bytes); }, {}, {}, {}},
                 // Where the rest of the save's time goes.
                 Case{"Save/BuildOnly/" + label, 1, [this, &built] { built = resultReport(form).bytes().size(); }, {}, {}, {}},
-                Case{"Save/EditorText/" + label, 1, [this, &built] { built = editorWidget(form).textUtf16().size(); }, {}, {}, {}},
+                Case{"Save/EditorText/" + label, 1, [this, &built] {
+                    editorWidget(form).readText([&built](std::wstring_view text) { built = text.size(); });
+                }, {}, {}, {}},
+                Case{"Save/EditorTextCopied/" + label, 1, [this, &built] { built = editorWidget(form).textUtf16().size(); }, {}, {}, {}},
             });
             if (built < static_cast<std::size_t>(size))
                 timing.fail("Save at " + label + ": the report built is too short");
@@ -529,6 +551,7 @@ int main()
                 timing.fail("no EDIT control could be made");
             else {
                 bench.keyPress();
+                bench.captions();
                 bench.keystrokes();
                 bench.textLength();
                 bench.tick();

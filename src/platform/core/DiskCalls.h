@@ -99,5 +99,7 @@ bool remove(const Path& path);
 // crash. True where folders can't be synced (Windows, whose file systems
 // journal their renames).
 bool syncFolder(const Path& folder);
+// Whether syncFolder() can fail at all (false on Windows).
+bool folderSyncCanFail();
 
 } // namespace platform::disk

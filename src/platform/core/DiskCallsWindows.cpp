@@ -230,4 +230,9 @@ bool syncFolder(const Path&)
     return true; // renames are journalled
 }
 
+bool folderSyncCanFail()
+{
+    return false;
+}
+
 } // namespace platform::disk

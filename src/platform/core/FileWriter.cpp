@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace platform {
 
@@ -62,6 +63,12 @@ public:
     {
         return faults_ != nullptr && faults_->fails(step, bytes);
     }
+    // The bytes go in parts only where a test watches each part; otherwise
+    // in one call, which costs the system (Wine above all) less.
+    std::int64_t writePart() const
+    {
+        return faults_ != nullptr ? writeChunk : std::numeric_limits<std::int64_t>::max();
+    }
 
 private:
     WriteFaults* faults_;
@@ -74,7 +81,7 @@ void writeAndSync(disk::File& file, std::string_view bytes, const Steps& steps,
 {
     const auto size = static_cast<std::int64_t>(bytes.size());
     for (std::int64_t done = 0; done < size;) {
-        const std::int64_t part = std::min(writeChunk, size - done);
+        const std::int64_t part = std::min(steps.writePart(), size - done);
         if (steps.fail(WriteStep::Write, part)
             || !file.write(bytes.data() + done, static_cast<std::size_t>(part), deadline))
             writeError();
@@ -159,7 +166,12 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
     const bool othersFileInStickyFolder = disk::isOthersWritableFileInStickyFolder(target);
     Path spare = written.path();
     spare += "~";
-    EarlierFile earlier(target, spare, !othersFileInStickyFolder);
+    // The earlier file is kept under a second name for the one step after
+    // the rename that can fail, the folder's sync: where that can't fail
+    // (unless a test makes it), keeping it would only cost a link and its
+    // removal.
+    const bool folderSyncMayFail = disk::folderSyncCanFail() || faults != nullptr;
+    EarlierFile earlier(target, spare, !othersFileInStickyFolder && folderSyncMayFail);
     const disk::RenameError error = steps.fail(WriteStep::Rename)
                                   ? disk::RenameError::Other
                                   : disk::rename(written.path(), target);
