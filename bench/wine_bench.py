@@ -180,6 +180,10 @@ IN_PROCESS_ROWS = [
      f"Save/EditorText/{MB}", None),
     ("  writeFileSafely alone, 1 MB", f"Save/WriteFileSafely/{MB}", "WriteFile + FlushFileBuffers",
      f"Save/WriteFileFlush/{MB}", None),
+    ("    its look-ups of the target", "WritePath/Lookups", "WriteFile + FlushFileBuffers, 1 KB",
+     f"Save/WriteFileFlush/{KB}", None),
+    ("    its temporary file and rename", "WritePath/TemporaryAndRename",
+     "WriteFile + FlushFileBuffers, 1 KB", f"Save/WriteFileFlush/{KB}", None),
 ]
 
 

@@ -16,6 +16,8 @@
 //                with WriteFile + FlushFileBuffers, WriteFile alone, and the
 //                write path alone; the editor's text as the save reads it
 //                (the control's own buffer) and as WM_GETTEXT copies it
+//   WritePath    the write path's look-ups of the target, and its temporary
+//                file made, closed and renamed over the target
 //
 //   tastorun_bench_win32.exe <results.json> [repetitions]
 //
@@ -29,6 +31,7 @@
 #include "ControlImpl.h"
 #include "Dispatcher.h"
 #include "EditorWidget.h"
+#include "DiskCalls.h"
 #include "FileWriter.h"
 #include "TestSwitches.h"
 #include "Utf16.h"
@@ -41,6 +44,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -429,6 +433,35 @@ struct Bench {
         return bytes;
     }
 
+    // Where the write path's time goes beyond the write and the flush:
+    // what it asks about the target before writing, and the temporary
+    // file's making, closing and renaming over the target.
+    void writePathSteps()
+    {
+        namespace disk = platform::disk;
+        const std::wstring target = dialogs.otherPath();
+        if (!writeWithWin32(target, "earlier\r\n", false)) {
+            timing.fail("WritePath: no file to replace");
+            return;
+        }
+        const disk::Path path = disk::pathOf(platform::win32::toUtf8(target));
+        const disk::Path folder = path.parent_path();
+        bool failed = false;
+        timing.group({
+            Case{"WritePath/Lookups", 20, [&] {
+                failed |= disk::isSymlink(path) || disk::kindOf(path) != disk::Kind::Regular
+                       || disk::isWriteProtected(path) || !disk::existsAsEntry(path);
+            }, {}, {}, {}},
+            Case{"WritePath/TemporaryAndRename", 20, [&] {
+                std::optional<disk::Temporary> temporary = disk::createTemporary(folder, ".tastorun-");
+                failed |= !temporary || !temporary->file.close()
+                       || disk::rename(temporary->path, path) != disk::RenameError::None;
+            }, {}, {}, {}},
+        });
+        if (failed)
+            timing.fail("WritePath: a step failed");
+    }
+
     void save()
     {
         for (const int size : {kilobyte, megabyte}) {
@@ -556,6 +589,7 @@ int main()
                 bench.textLength();
                 bench.tick();
                 bench.save();
+                bench.writePathSteps();
             }
         }
     }
