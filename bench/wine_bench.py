@@ -7,10 +7,12 @@ no start pays for it):
 
 - start-up: from starting `wine tastorun.exe` (32-bit) to its "Name" prompt
   being visible to Windows, against the bare Win32 program
-  (bench/bare-win32) to its one window, the two taking turns, the median of
-  several runs (the probe looks every few milliseconds);
+  (bench/bare-win32: a main window with a menu and an editor, the same
+  prompt on its first activation, the clipboard emptied every 100 ms) to
+  its own, the two taking turns, the median of several runs (the probe
+  looks every few milliseconds);
 - the working set (as Windows counts it) with the prompt up, against the
-  bare program with its window up;
+  bare program with its prompt up;
 - the size of each program file, the 32-bit one against the bare program;
 - with --in-process, the in-process cases of bench/win32 (the key handler,
   a keystroke, the tick and the save, each beside its reference), run
@@ -99,12 +101,12 @@ def measure(args):
         sessions.use(session)
         # A first start of each warms the prefix's caches; it is not counted.
         start_up(session, args.tastorun32, "Name", "#32770")
-        start_up(session, args.bare, "Bare", "TastorunBareWindow")
+        start_up(session, args.bare, "Name", "#32770")
         runs = {"tastorun": [], "bare": []}
         for index in range(args.runs):
             log(f"start-up run {index + 1} of {args.runs}")
             runs["tastorun"].append(start_up(session, args.tastorun32, "Name", "#32770"))
-            runs["bare"].append(start_up(session, args.bare, "Bare", "TastorunBareWindow"))
+            runs["bare"].append(start_up(session, args.bare, "Name", "#32770"))
         cases = in_process(session, args.in_process, args.repetitions) if args.in_process else {}
         sessions.use(None)
     figures = {}
@@ -142,6 +144,12 @@ IN_PROCESS_ROWS = [
      f"Keystroke/NoHandler/{KB}", ("≤ 1.2×", lambda case, ref: case <= 1.2 * ref)),
     ("keystroke, 1 MB", f"Keystroke/Tastorun/{MB}", "editor, no handler",
      f"Keystroke/NoHandler/{MB}", ("≤ 1.2×", lambda case, ref: case <= 1.2 * ref)),
+    ("  a figure's caption set anew", "Caption/NewNumber", "editor, no handler",
+     f"Keystroke/NoHandler/{KB}", None),
+    ("    its SetWindowTextW", "Caption/SetWindowText", "the caption set anew",
+     "Caption/NewNumber", None),
+    ("    its name-change event", "Caption/NameChangeEvent", "the caption set anew",
+     "Caption/NewNumber", None),
     ("keystroke, 1 KB", f"Keystroke/Tastorun/{KB}", "plain EDIT control",
      f"Keystroke/PlainEdit/{KB}", None),
     ("keystroke, 1 MB", f"Keystroke/Tastorun/{MB}", "plain EDIT control",
@@ -166,10 +174,16 @@ IN_PROCESS_ROWS = [
     ("save report, 1 MB", f"Save/Tastorun/{MB}", "WriteFile alone", f"Save/WriteFile/{MB}", None),
     ("  building the report, 1 MB", f"Save/BuildOnly/{MB}", "the whole save", f"Save/Tastorun/{MB}",
      None),
-    ("  the editor's text (WM_GETTEXT), 1 MB", f"Save/EditorText/{MB}", "the whole save",
+    ("  the editor's text (EM_GETHANDLE), 1 MB", f"Save/EditorText/{MB}", "the whole save",
      f"Save/Tastorun/{MB}", None),
+    ("  the editor's text copied (WM_GETTEXT)", f"Save/EditorTextCopied/{MB}", "EM_GETHANDLE",
+     f"Save/EditorText/{MB}", None),
     ("  writeFileSafely alone, 1 MB", f"Save/WriteFileSafely/{MB}", "WriteFile + FlushFileBuffers",
      f"Save/WriteFileFlush/{MB}", None),
+    ("    its look-ups of the target", "WritePath/Lookups", "WriteFile + FlushFileBuffers, 1 KB",
+     f"Save/WriteFileFlush/{KB}", None),
+    ("    its temporary file and rename", "WritePath/TemporaryAndRename",
+     "WriteFile + FlushFileBuffers, 1 KB", f"Save/WriteFileFlush/{KB}", None),
 ]
 
 

@@ -14,7 +14,10 @@
 //                through the same dispatcher, and as a timeout runs it
 //   Save         Save As at 1 KB and 1 MB, beside the same bytes written
 //                with WriteFile + FlushFileBuffers, WriteFile alone, and the
-//                write path alone
+//                write path alone; the editor's text as the save reads it
+//                (the control's own buffer) and as WM_GETTEXT copies it
+//   WritePath    the write path's look-ups of the target, and its temporary
+//                file made, closed and renamed over the target
 //
 //   tastorun_bench_win32.exe <results.json> [repetitions]
 //
@@ -28,6 +31,7 @@
 #include "ControlImpl.h"
 #include "Dispatcher.h"
 #include "EditorWidget.h"
+#include "DiskCalls.h"
 #include "FileWriter.h"
 #include "TestSwitches.h"
 #include "Utf16.h"
@@ -40,6 +44,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,6 +254,24 @@ struct Bench {
         }
     }
 
+    // What the handler costs a key beyond the count: a figure's caption
+    // set to a new number, and the part of that which tells screen readers.
+    void captions()
+    {
+        startWith(kilobyte);
+        std::int64_t shown = 0;
+        const HWND label = implOf(form.Label1).handle();
+        timing.group({
+            Case{"Caption/NewNumber", 200, [this, &shown] { form.Label1.setCaption(std::to_string(++shown)); }, {}, [] { settle(); }, {}},
+            Case{"Caption/NameChangeEvent", 200, [label] {
+                NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, CHILDID_SELF);
+            }, {}, {}, {}},
+            Case{"Caption/SetWindowText", 200, [label, &shown] {
+                SetWindowTextW(label, std::to_wstring(++shown).c_str());
+            }, {}, [] { settle(); }, {}},
+        });
+    }
+
     // Keys into the program's editor and into the references beside it,
     // each control shown alone while it is typed into and brought back to
     // its text after each batch; the program's editor has its handler
@@ -410,6 +433,35 @@ struct Bench {
         return bytes;
     }
 
+    // Where the write path's time goes beyond the write and the flush:
+    // what it asks about the target before writing, and the temporary
+    // file's making, closing and renaming over the target.
+    void writePathSteps()
+    {
+        namespace disk = platform::disk;
+        const std::wstring target = dialogs.otherPath();
+        if (!writeWithWin32(target, "earlier\r\n", false)) {
+            timing.fail("WritePath: no file to replace");
+            return;
+        }
+        const disk::Path path = disk::pathOf(platform::win32::toUtf8(target));
+        const disk::Path folder = path.parent_path();
+        bool failed = false;
+        timing.group({
+            Case{"WritePath/Lookups", 20, [&] {
+                failed |= disk::isSymlink(path) || disk::kindOf(path) != disk::Kind::Regular
+                       || disk::isWriteProtected(path) || !disk::existsAsEntry(path);
+            }, {}, {}, {}},
+            Case{"WritePath/TemporaryAndRename", 20, [&] {
+                std::optional<disk::Temporary> temporary = disk::createTemporary(folder, ".tastorun-");
+                failed |= !temporary || !temporary->file.close()
+                       || disk::rename(temporary->path, path) != disk::RenameError::None;
+            }, {}, {}, {}},
+        });
+        if (failed)
+            timing.fail("WritePath: a step failed");
+    }
+
     void save()
     {
         for (const int size : {kilobyte, megabyte}) {
@@ -435,7 +487,10 @@ struct Bench {
                 Case{"Save/WriteFileSafely/" + label, 1, [&] { platform::writeFileSafely(otherUtf8, bytes); }, {}, {}, {}},
                 // Where the rest of the save's time goes.
                 Case{"Save/BuildOnly/" + label, 1, [this, &built] { built = resultReport(form).bytes().size(); }, {}, {}, {}},
-                Case{"Save/EditorText/" + label, 1, [this, &built] { built = editorWidget(form).textUtf16().size(); }, {}, {}, {}},
+                Case{"Save/EditorText/" + label, 1, [this, &built] {
+                    editorWidget(form).readText([&built](std::wstring_view text) { built = text.size(); });
+                }, {}, {}, {}},
+                Case{"Save/EditorTextCopied/" + label, 1, [this, &built] { built = editorWidget(form).textUtf16().size(); }, {}, {}, {}},
             });
             if (built < static_cast<std::size_t>(size))
                 timing.fail("Save at " + label + ": the report built is too short");
@@ -529,10 +584,12 @@ int main()
                 timing.fail("no EDIT control could be made");
             else {
                 bench.keyPress();
+                bench.captions();
                 bench.keystrokes();
                 bench.textLength();
                 bench.tick();
                 bench.save();
+                bench.writePathSteps();
             }
         }
     }

@@ -10,7 +10,9 @@ clipboard), a probe of the tests' own (tests/wine/probe, a Win32 console
 program named by TASTORUN_WINE_PROBE) runs inside the prefix for the whole
 session and reads what only Windows knows: the controls of a window and
 their texts, the dialogs' buttons, the Windows clipboard. probe() gives it;
-WindowsWindow rows come from probe().windows().
+WindowsWindow rows come from probe().windows(). clipboard_keeper() and
+clipboard_holder() start a second probe that takes the clipboard back
+whenever it is emptied, or holds it open for a while.
 
 Every Windows program runs under `timeout` (PROGRAM_TIME_LIMIT), since a
 Wine program that loses its X server hangs instead of ending. Wine runs the
@@ -209,6 +211,11 @@ class Probe:
         row = self.ask("focus")[0]
         return int(row[0]), row[1]
 
+    def ink(self, hwnd):
+        """How many pixels of the window's client area, as the screen shows
+        it, are dark: 0 for a blank box where text should be."""
+        return int(self.ask("ink", hwnd)[0][0])
+
     def memory(self, hwnd):
         """(working set, private bytes) of the window's process."""
         return tuple(int(v) for v in self.ask("memory", hwnd)[0])
@@ -269,6 +276,34 @@ class ClipboardKeeper:
             answer.append(line.split("\t"))
         self.probe.stop()
         check(answer and answer[0][0] == "copies", f"the keeper's answer: {answer}")
+        return int(answer[0][1])
+
+    def stop(self):
+        self.probe.stop()
+
+
+class ClipboardHolder:
+    """A Windows program that holds the clipboard open for hold seconds
+    every every seconds (once, with every 0), for seconds in all; holds()
+    waits for it to end and says how often it held it."""
+
+    def __init__(self, session, hold, every, seconds):
+        self.seconds = seconds
+        self.probe = Probe(session, session.probe_path)
+        check(self.probe.ask("clip-hold", int(hold * 1000), int(every * 1000),
+                             int(seconds * 1000), timeout=READINESS_TIMEOUT) == [["ready"]],
+              "the clipboard holder did not start")
+
+    def holds(self):
+        deadline = time.monotonic() + self.seconds + TOOL_TIMEOUT
+        answer = []
+        while True:
+            line = self.probe._read_line(deadline, "clip-hold")
+            if line == ".":
+                break
+            answer.append(line.split("\t"))
+        self.probe.stop()
+        check(answer and answer[0][0] == "holds", f"the holder's answer: {answer}")
         return int(answer[0][1])
 
     def stop(self):
@@ -425,3 +460,9 @@ def clipboard_keeper(text, seconds):
     """Starts a ClipboardKeeper on the running wine session."""
     from .session import current
     return ClipboardKeeper(current(), text, seconds)
+
+
+def clipboard_holder(hold, every, seconds):
+    """Starts a ClipboardHolder on the running wine session."""
+    from .session import current
+    return ClipboardHolder(current(), hold, every, seconds)

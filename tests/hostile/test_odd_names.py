@@ -9,9 +9,10 @@ must be the name in Windows-1251 (each character the code page lacks as
 with Enter: the dialog starts in the program's current folder (the default
 folder "c:" does not exist), so the proposed "<name>.txt" shows up there.
 For a name too long for a file name the proposal is first cut at one end by
-keys, and what is left must be that end of "<name>.txt". A name with "/"
-may take the dialog anywhere; there Enter is pressed only where that stays
-inside the case's folder, and whatever gets written must be a proper report.
+keys, and what is left must be that end of "<name>.txt". A "/" in a name
+never takes the dialog to another folder: the proposal is one file name
+with "_" for each "/". Where the dialog's own handling of a name is its
+business, whatever gets written must be a proper report.
 
 Usage: test_odd_names.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
 tests/ on PYTHONPATH (see tests/harness).
@@ -67,13 +68,12 @@ CASES = [
     Case("leading, inner and trailing spaces", "  два  пробела  ",
          proposed_file="  два  пробела  .txt"),
     Case("two dots", "..", proposed_file="...txt"),
-    Case("folder and two levels up", "x/../../y", lenient=True),
-    Case("two levels up, Cyrillic", "../../ещё", lenient=True),
-    Case("a folder that does not exist", "нет/такой/папки", lenient=True),
+    Case("folder and two levels up", "x/../../y", proposed_file="x_.._.._y.txt"),
+    Case("two levels up, Cyrillic", "../../ещё", proposed_file=".._.._ещё.txt"),
+    Case("a folder that does not exist", "нет/такой/папки", proposed_file="нет_такой_папки.txt"),
     Case("wildcards and Windows' reserved signs", 'a\\b:c*d?e<f>g|h"', lenient=True),
-    # These point the dialog at / itself: Enter is not pressed there.
-    Case("a lone slash", "/"),
-    Case("an absolute path", "//hostile/../имя"),
+    Case("a lone slash", "/", proposed_file="_.txt"),
+    Case("an absolute path", "//hostile/../имя", proposed_file="__hostile_.._имя.txt"),
 ]
 
 

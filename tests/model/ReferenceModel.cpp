@@ -261,6 +261,7 @@ void ReferenceModel::formActivate()
 {
     userName_ = prompt("Name", "Введите Ваше имя:", "Иван Петров");
     saveFileName_ = userName_ + ".txt";
+    saveFileChosen_ = false;
 }
 
 void ReferenceModel::startClick()
@@ -332,14 +333,18 @@ bool ReferenceModel::saveReport()
     DialogRecord dialog;
     dialog.kind = DialogRecord::Kind::Save;
     dialog.text = saveTitle_;
-    if (!saveFileName_.empty() && saveFileName_.front() == '/') {
-        // A full path opens in its own folder.
+    if (saveFileChosen_) {
+        // The path a save chose opens in its own folder.
         const std::size_t slash = saveFileName_.rfind('/');
         dialog.directory = slash == 0 ? "/" : saveFileName_.substr(0, slash);
         dialog.fileName = saveFileName_.substr(slash + 1);
     } else {
+        // The user's name is a file name in the initial folder, never a
+        // path: a slash in it is not a folder (the model's names are short
+        // and never "." or "..", the other things Linux refuses).
         dialog.directory = isFolder(saveInitialDir_) ? cleaned(saveInitialDir_) : "";
         dialog.fileName = saveFileName_;
+        std::replace(dialog.fileName.begin(), dialog.fileName.end(), '/', '_');
     }
     dialog.filterIndex = saveFilterIndex_;
     dialog.defaultSuffix = "txt";
@@ -352,6 +357,7 @@ bool ReferenceModel::saveReport()
     if (!answer.confirmed)
         return false;
     saveFileName_ = folder_ + "/" + answer.file;
+    saveFileChosen_ = true;
     saveFilterIndex_ = answer.filterIndex;
 
     std::u32string report;

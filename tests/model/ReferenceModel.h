@@ -101,6 +101,7 @@ private:
     std::string count_ = "0", seconds_ = "0", rate_ = "0";
     std::string userName_;
     std::string saveFileName_ = "text1.txt";
+    bool saveFileChosen_ = false; // saveFileName_ is the path the last save chose
     std::string saveInitialDir_ = "c:";
     std::string saveTitle_ = "Save As ...";
     int saveFilterIndex_ = 0;

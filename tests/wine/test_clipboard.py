@@ -5,7 +5,9 @@ program's copy is gone within 300 ms through Wine's clipboard bridge, a
 Windows program's copy in the same prefix is emptied at once (not at the
 next tick), a Ctrl+V right after either puts nothing into the editor, and
 against a program that copies again the moment the clipboard is emptied
-the program stays under 2 % of a core.
+the program stays under 2 % of a core. A program that holds the clipboard
+open for a moment, again and again, never brings up "Cannot open
+clipboard"; one that holds it for seconds does.
 
 Usage: test_clipboard.py --session wine TASTORUN_EXE SCREENSHOT_FOLDER, with
 tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
@@ -13,10 +15,11 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 
 import time
 
-from harness import check, check_equal, key, main, selection_text, wait_until
+from harness import MAIN_TITLE, check, check_equal, key, main, selection_text, wait_until
 from harness.processes import cpu_seconds
-from harness.wine import clipboard_keeper, probe
-from windows_program import editor_text, start_typing
+from harness.wine import clipboard_holder, clipboard_keeper, probe
+from harness.wine import DIALOG_CLASS
+from windows_program import editor_text, start_typing, texts
 
 X11_LIMIT = 0.3      # seconds an X11 program's copy may last
 # A copy the clipboard listener empties is gone in a few milliseconds; one
@@ -111,12 +114,60 @@ def cpu_against_keeper(context):
     check(program.running(), "the program ended")
 
 
+# A hold as short as a clipboard manager's read of a copy, a third of the
+# time: about every third tick would find the clipboard held.
+SHORT_HOLD, SHORT_EVERY, SHORT_FOR = 0.02, 0.06, 3.0
+LONG_HOLD = 2.0
+
+
+def short_holds(context):
+    program, hwnd = start_typing(context, TEXT)
+    holder = clipboard_holder(SHORT_HOLD, SHORT_EVERY, SHORT_FOR)
+    try:
+        box = program.error_box_within(period=SHORT_FOR, what="while the clipboard was held")
+        holds = holder.holds()
+    finally:
+        holder.stop()
+    check(box is None, "an error box came up while another program held the clipboard for "
+                       f"{SHORT_HOLD * 1000:.0f} ms at a time")
+    check(holds >= SHORT_FOR / SHORT_EVERY / 2, f"the clipboard was held only {holds} times")
+    key("x")
+    wait_until("the key after the holds in the editor", lambda: editor_text(hwnd) == TEXT + "x",
+               timeout=5)
+
+
+def long_hold(context):
+    program, _ = start_typing(context, TEXT)
+    holder = clipboard_holder(LONG_HOLD, 0, LONG_HOLD)
+    try:
+        box = program.error_box_within(period=LONG_HOLD, what="while the clipboard was held")
+        holder.holds()
+    finally:
+        holder.stop()
+    check(box is not None, f"no error box while another program held the clipboard for "
+                           f"{LONG_HOLD:.0f} s")
+    check("Cannot open clipboard." in " ".join(texts(box_hwnd(program))),
+          "the error box does not say the clipboard can't be opened")
+    while True:
+        program.close_error_box(box)
+        box = program.error_box_within(period=0.5, what="after the hold")
+        if box is None:
+            break
+    check(program.running(), "the program ended")
+
+
+def box_hwnd(program):
+    return probe().window(MAIN_TITLE, DIALOG_CLASS).hwnd
+
+
 CASES = [
     ("an X11 program's copy is gone within 300 ms", x11_copy_gone),
     ("a Windows program's copy is emptied at once", windows_copy_emptied_at_once),
     ("Ctrl+V right after an X11 copy pastes nothing", pasted_right_after(copy_in_x11)),
     ("Ctrl+V right after a Windows copy pastes nothing", pasted_right_after(copy_in_windows)),
     ("under 2 % of a core against a program that copies again", cpu_against_keeper),
+    ("the clipboard held for 20 ms at a time: no error box", short_holds),
+    ("the clipboard held for 2 s: the error box", long_hold),
 ]
 
 if __name__ == "__main__":

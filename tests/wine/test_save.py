@@ -3,7 +3,9 @@
 """Saving in the Windows program under Wine: the question before a report
 is replaced (No goes back to the dialog and keeps the file, Yes replaces it
 with exactly the report the window showed), the folder set in Options is
-where the save dialog opens, and a name without an extension gets .txt.
+where the save dialog opens, a name without an extension gets .txt, and
+the user's name is proposed as one file name in that folder, whatever
+folder or device it names.
 
 Usage: test_save.py --session wine TASTORUN_EXE SCREENSHOT_FOLDER, with
 tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
@@ -12,10 +14,10 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 import os
 import time
 
-from harness import (DEFAULT_NAME, check, check_equal, check_folder_holds, click, expected_bytes,
-                     key, main, type_text, wait_for_file, wait_until)
+from harness import (DEFAULT_NAME, Report, check, check_equal, check_folder_holds, click,
+                     expected_bytes, key, main, type_text, wait_for_file, wait_until)
 from harness.wine import probe
-from windows_program import MENU_OPTIONS, Figures, dialog, start_typing, texts
+from windows_program import MENU_OPTIONS, Figures, dialog, start_named, start_typing, texts
 
 TEXT = "Проверка 1"
 OLD = b"the earlier report\r\n"
@@ -82,16 +84,20 @@ def replace_question(answers):
     return case
 
 
-def options_folder(context):
-    program, hwnd = start_typing(context, TEXT)
-    folder = context.path("reports")
-    os.mkdir(folder)
+def set_options_folder(context, program, folder):
     click(program.main_window, MENU_OPTIONS)
     program.dialog("Настройка")
     key("ctrl+a")
     type_text(context.session.dialog_path(folder))
     key("Return")
     program.back_to_main()
+
+
+def options_folder(context):
+    program, hwnd = start_typing(context, TEXT)
+    folder = context.path("reports")
+    os.mkdir(folder)
+    set_options_folder(context, program, folder)
     program.open_save_dialog()
     save_in = probe().control(dialog("Save ..."), "ComboBox", "reports")
     check(save_in, "the save dialog does not open in the Options folder")
@@ -111,12 +117,39 @@ def extension_added(context):
     check_equal(sorted(os.listdir(context.work)), ["без расширения.txt"], "files saved")
 
 
+# Names typed into the prompt, and the file the dialog's proposal saves.
+ODD_NAMES = [
+    ("a backslash", "Иван\\Петров", "Иван_Петров.txt"),
+    ("a drive and folders", "C:\\windows\\x", "C__windows_x.txt"),
+    ("the console device", "CON", "_CON.txt"),
+    ("the null device, lower case", "nul", "_nul.txt"),
+    ("a serial port", "COM1", "_COM1.txt"),
+    ("signs Windows refuses", 'a<b>c"d|e?f*g', "a_b_c_d_e_f_g.txt"),
+]
+
+
+def odd_name(name, proposed):
+    def case(context):
+        program, _ = start_named(context, name)
+        folder = context.path("reports")
+        os.mkdir(folder)
+        set_options_folder(context, program, folder)
+        program.open_save_dialog()
+        key("Return")
+        path = os.path.join(folder, proposed)
+        wait_for_file(path)
+        back_after_save_dialog(program)
+        check_folder_holds(folder, [proposed], "the reports folder")
+        Report(path).check_name(name)
+    return case
+
+
 CASES = [
     ("replace: Yes", replace_question(["y"])),
     ("replace: No goes back to the dialog, then Yes", replace_question(["n", "y"])),
     ("the Options folder is where the dialog opens", options_folder),
     ("a name without an extension gets .txt", extension_added),
-]
+] + [(f"the name proposed: {label}", odd_name(name, proposed)) for label, name, proposed in ODD_NAMES]
 
 if __name__ == "__main__":
     main(CASES)

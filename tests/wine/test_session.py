@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The wine session itself, on the bare Win32 program (bench/bare-win32):
+"""The wine session itself, on the bare Win32 program (bench/bare-win32,
+its window alone, without the name prompt and the clipboard clearing):
 the probe sees a Windows program's window and controls, keys typed on the
 X server arrive as the characters typed (Latin, Cyrillic, others), and the
 clipboard crosses Wine's bridge both ways. When one of these fails, the
@@ -22,7 +23,7 @@ TYPED = [
 
 
 def start_bare(context):
-    program = context.start()
+    program = context.start(environment={"TASTORUN_BARE_WINDOW_ONLY": "1"})
     window = program.wait_window("Bare")
     program.wait_active(window)
     row = probe().window("Bare", "TastorunBareWindow")

@@ -4,12 +4,15 @@
 server reach the editor one character each, Latin and Cyrillic; the count
 shown lags one key behind the text; the clock counts the seconds; the rate
 is the count per minute at the last key; Finish stops the clock and locks
-the editor; the saved report holds exactly what the window showed.
+the editor; the saved report holds exactly what the window showed. The
+clock keeps real time while the editor takes in a burst of keys typed with
+no delay.
 
 Usage: test_typing.py --session wine TASTORUN_EXE SCREENSHOT_FOLDER, with
 tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 """
 
+import threading
 import time
 
 from harness import check, check_equal, expected_bytes, key, main, shown_count, type_text, \
@@ -86,8 +89,60 @@ def typing(lines, stop):
     return case
 
 
+# Keys typed with no delay at all: Wine takes them in for seconds, and
+# the clock must keep real time all along.
+BURST = "abcdefghij" * 300
+# How far the seconds shown may be behind the real time since Start; and
+# the slack either way for a reading (the clock's first second comes 0.9 s
+# after Start, and a look through the probe takes a moment).
+CLOCK_TOLERANCE = 1.0
+READING_SLACK = 0.2
+
+
+def burst(context):
+    program, hwnd = start_named(context, NAME)
+    figures = Figures(hwnd)
+    started = time.monotonic()
+    key("space")
+    typist = threading.Thread(target=type_text, args=(BURST,), kwargs={"delay_ms": 0})
+    typist.start()
+    readings = []
+    try:
+        # Until the editor has taken in the last key (its count then shows
+        # the length before it).
+        while True:
+            shown = figures.read()
+            readings.append((time.monotonic() - started, shown["seconds"]))
+            if shown["count"] == len(BURST) - 1:
+                break
+            check(time.monotonic() - started < 60, f"the burst still not taken in: {shown}")
+            time.sleep(0.2)
+    finally:
+        typist.join()
+    drifted = [(round(real, 2), seconds) for real, seconds in readings
+               if not -READING_SLACK <= real - seconds <= CLOCK_TOLERANCE + READING_SLACK]
+    check(not drifted, f"the seconds shown drifted from real time (real s, shown s): "
+                       f"{drifted}; all readings: {readings}")
+    check(readings[-1][0] > 1.5, f"the burst was taken in within {readings[-1][0]:.1f} s: "
+                                 "too fast to show that the clock kept going")
+    final = figures.read()
+    check(final["rate"] > 0, f"the rate after a burst of {len(BURST)} keys: {final}")
+    rates = {final["count"] * 60 // s for s in range(1, final["seconds"] + 1)}
+    check(final["rate"] in rates, f"rate {final['rate']} is not the count {final['count']} "
+                                  f"per minute at any of 1..{final['seconds']} s")
+    path = context.path("burst.txt")
+    program.save_as(path)
+    program.back_to_main()
+    saved = figures.read()
+    with open(path, "rb") as file:
+        check_equal(file.read(), expected_bytes(NAME, [BURST], saved["count"], saved["seconds"],
+                                                saved["rate"]),
+                    "report bytes")
+
+
 CASES = [(f"{name}, stopped by saving", typing(lines, "save")) for name, lines in TEXTS] + [
     ("Latin, stopped with Finish, then saved", typing(TEXTS[0][1], "Finish")),
+    ("a burst of keys with no delay", burst),
 ]
 
 if __name__ == "__main__":

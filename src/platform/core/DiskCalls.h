@@ -110,5 +110,7 @@ bool remove(const Path& path);
 // renames: always Synced there.
 enum class FolderSync { Synced, Unsupported, Failed };
 FolderSync syncFolder(const Path& folder);
+// Whether syncFolder() can fail at all (not on Windows).
+bool folderSyncCanFail();
 
 } // namespace platform::disk

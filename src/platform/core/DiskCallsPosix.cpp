@@ -319,6 +319,11 @@ bool remove(const Path& path)
     return ::unlink(path.c_str()) == 0;
 }
 
+bool folderSyncCanFail()
+{
+    return true;
+}
+
 FolderSync syncFolder(const Path& folder)
 {
     const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -40,6 +40,8 @@ DWORD attributesOf(const Path& path)
     return GetFileAttributesW(longName(path).c_str());
 }
 
+constexpr DWORD temporaryAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+
 } // namespace
 
 Path pathOf(const std::string& utf8)
@@ -154,8 +156,12 @@ Temporary createTemporary(const Path& folder, const std::string& prefix)
         // CREATE_NEW: a name someone else has taken is never opened. Delete
         // sharing lets a save that stops remove the file while it is still
         // open (it goes when the handle closes), as POSIX lets it unlink it.
+        // Hidden, since a leading dot hides nothing on Windows: a save cut
+        // short by a kill leaves no file in sight; and temporary, which
+        // tells the system it is short-lived. rename() makes it a plain
+        // file as it takes the target's place.
         const HANDLE file = CreateFileW(longName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
-                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                        nullptr, CREATE_NEW, temporaryAttributes, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
         // Never refused in the sense of a folder closed to new files but
@@ -191,6 +197,13 @@ File openExisting(const Path& file)
 
 RenameError rename(const Path& from, const Path& to)
 {
+    // A name keeps its file's attributes: the temporary file's go before
+    // it becomes the report.
+    const DWORD attributes = attributesOf(from);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & temporaryAttributes) != 0) {
+        const DWORD plain = attributes & ~temporaryAttributes;
+        SetFileAttributesW(longName(from).c_str(), plain != 0 ? plain : FILE_ATTRIBUTE_NORMAL);
+    }
     if (MoveFileExW(longName(from).c_str(), longName(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return RenameError::None;
@@ -223,6 +236,11 @@ bool remove(const Path& path)
 FolderSync syncFolder(const Path&)
 {
     return FolderSync::Synced; // renames are journalled
+}
+
+bool folderSyncCanFail()
+{
+    return false;
 }
 
 } // namespace platform::disk

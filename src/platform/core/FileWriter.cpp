@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <optional>
 
 namespace platform {
 
@@ -63,6 +65,14 @@ public:
         return faults_ != nullptr && faults_->fails(step, bytes);
     }
     bool lack(Lack what) const { return faults_ != nullptr && faults_->lacks(what); }
+    // Whether a test watches the steps and may make any of them fail.
+    bool watched() const { return faults_ != nullptr; }
+    // The bytes go in parts only where a test watches each part; otherwise
+    // in one call, which costs the system (Wine above all) less.
+    std::int64_t writePart() const
+    {
+        return watched() ? writeChunk : std::numeric_limits<std::int64_t>::max();
+    }
 
 private:
     WriteFaults* faults_;
@@ -84,7 +94,7 @@ void writeAndSync(disk::File& file, std::string_view bytes, const Steps& steps,
 {
     const auto size = static_cast<std::int64_t>(bytes.size());
     for (std::int64_t done = 0; done < size;) {
-        const std::int64_t part = std::min(writeChunk, size - done);
+        const std::int64_t part = std::min(steps.writePart(), size - done);
         if (steps.fail(WriteStep::Write, part)
             || !file.write(bytes.data() + done, static_cast<std::size_t>(part), deadline))
             writeError();
@@ -175,7 +185,13 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
 
     Path spare = written.path();
     spare += "~";
-    EarlierFile earlier(target, spare, mayLink);
+    // The earlier file is kept under a second name for the one step after
+    // the rename that can fail, the folder's sync: where that can't fail
+    // (unless a test makes it), keeping it would only cost a link or a copy
+    // and its removal.
+    std::optional<EarlierFile> earlier;
+    if (disk::folderSyncCanFail() || steps.watched())
+        earlier.emplace(target, spare, mayLink);
     const disk::RenameError error = steps.fail(WriteStep::Rename)
                                   ? disk::RenameError::Other
                                   : disk::rename(written.path(), target);
@@ -192,7 +208,8 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
 
     // The rename is on the disk only once the folder is, where it can be.
     if (syncFolder(folder, steps) == disk::FolderSync::Failed) {
-        earlier.putBack();
+        if (earlier)
+            earlier->putBack();
         writeError();
     }
 }

@@ -10,7 +10,8 @@ namespace platform {
 // The steps of writing a file, in the order they come.
 enum class WriteStep {
     CreateTemporary, // the new file beside the target
-    Write,           // each part of the bytes (writeChunk at most)
+    Write,           // each part of the bytes (writeChunk at most while
+                     // faults are set; all of them at once otherwise)
     Flush,           // buffered bytes handed to the system
     Sync,            // the file's data on the disk
     Rename,          // the new file put in the target's place

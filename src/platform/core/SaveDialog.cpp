@@ -2,7 +2,9 @@
 #include "SaveDialogExecution.h"
 
 #include "DialogHosting.h"
+#include "ProposedFileName.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,27 @@ namespace {
 bool isSeparator(char c)
 {
     return c == '\\' || c == '/';
+}
+
+bool isPathSeparator(char c)
+{
+    return c == '/' || (hostFileNameSystem() == FileNameSystem::Windows && c == '\\');
+}
+
+// A path the dialog chose: its folder (a root keeps its separator) and its
+// name.
+void splitChosenPath(const std::string& path, SaveRequest& request)
+{
+    const auto last = std::find_if(path.rbegin(), path.rend(), isPathSeparator);
+    if (last == path.rend()) {
+        request.fileName = path;
+        return;
+    }
+    const auto separator = static_cast<std::size_t>(path.rend() - last - 1);
+    const std::size_t folderEnd = path.find_last_not_of("/\\", separator);
+    const bool root = folderEnd == std::string::npos || path[folderEnd] == ':';
+    request.directory = path.substr(0, root ? separator + 1 : separator);
+    request.fileName = path.substr(separator + 1);
 }
 
 // "Name|*.a;*.b|Other|*.*": pairs of a name and its patterns; a name left
@@ -57,6 +80,7 @@ std::vector<FileFilter> parseFilter(const std::string& filter)
 void SaveDialog::define(const Definition& definition)
 {
     settings_ = definition;
+    fileNameChosen_ = false;
     setInitialDir(definition.initialDir);
 }
 
@@ -71,7 +95,8 @@ void SaveDialog::setInitialDir(const std::string& initialDir)
         dir.pop_back();
 }
 
-bool executeSaveDialog(SaveDialog::Definition& settings, PlaceProposedFile place)
+bool executeSaveDialog(SaveDialog::Definition& settings, bool& fileNameChosen,
+                       InitialFolder initialFolder)
 {
     SaveRequest request;
     request.title = settings.title;
@@ -79,13 +104,19 @@ bool executeSaveDialog(SaveDialog::Definition& settings, PlaceProposedFile place
     request.filters = parseFilter(settings.filter);
     request.filterIndex = settings.filterIndex;
     request.confirmOverwrite = settings.overwritePrompt;
-    place(settings.fileName, settings.initialDir, request);
+    if (fileNameChosen) {
+        splitChosenPath(settings.fileName, request);
+    } else {
+        request.directory = initialFolder(settings.initialDir);
+        request.fileName = proposedFileName(settings.fileName, hostFileNameSystem());
+    }
 
     const std::optional<SaveChoice> choice = dialogHost().showSaveDialog(request);
     if (!choice)
         return false;
     settings.fileName = choice->path;
     settings.filterIndex = choice->filterIndex;
+    fileNameChosen = true;
     return true;
 }
 

@@ -11,30 +11,21 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype maxProposedName = 260;
-
-// A proposed name with a folder opens there; otherwise the dialog opens in
-// the initial folder, or in the current one if that does not exist.
-void placeProposedFile(const std::string& fileName, const std::string& initialDir, SaveRequest& request)
+// The initial folder where it is one; else the dialog opens in the current
+// folder.
+std::string initialFolder(const std::string& initialDir)
 {
-    const QString proposed = QString::fromStdString(fileName).left(maxProposedName);
-    const QFileInfo proposedFile(proposed);
     const QString initial = QString::fromStdString(initialDir);
-    if (proposedFile.isAbsolute()) {
-        request.directory = proposedFile.absolutePath().toStdString();
-        request.fileName = proposedFile.fileName().toStdString();
-    } else {
-        if (!initial.isEmpty() && QFileInfo(initial).isDir())
-            request.directory = QDir(initial).absolutePath().toStdString();
-        request.fileName = proposed.toStdString();
-    }
+    if (initial.isEmpty() || !QFileInfo(initial).isDir())
+        return {};
+    return QDir(initial).absolutePath().toStdString();
 }
 
 } // namespace
 
 bool SaveDialog::execute()
 {
-    return executeSaveDialog(settings_, placeProposedFile);
+    return executeSaveDialog(settings_, fileNameChosen_, initialFolder);
 }
 
 } // namespace platform

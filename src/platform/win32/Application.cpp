@@ -48,12 +48,15 @@ public:
 
     void showMainForm(Form& form) override { form.show(); }
 
-    // A form's shortcuts and Tab before anything else sees the key, then
-    // the usual translation into characters.
+    // The ticks that are due, then a form's shortcuts and Tab before
+    // anything else sees the key, then the usual translation into
+    // characters.
     void runEventLoop() override
     {
         MSG message{};
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message != WM_TIMER)
+                win32::FormWindow::runDueTimers();
             if (win32::FormWindow::preTranslate(message))
                 continue;
             TranslateMessage(&message);

@@ -27,12 +27,16 @@ void Control::Impl::setBounds(const Bounds& bounds)
     place();
 }
 
+// A moved control is drawn anew where it lands. Without SWP_NOCOPYBITS
+// the system copies what the control showed at its old place, and right
+// after the form has grown that place holds nothing drawn yet: the control
+// would stay a blank box until its text changed.
 void Control::Impl::place()
 {
     const UINT dpi = form_.dpi();
     SetWindowPos(handle_, nullptr, win32::scaled(bounds_.left, dpi), win32::scaled(bounds_.top, dpi),
                  win32::scaled(bounds_.width, dpi), win32::scaled(bounds_.height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void Control::Impl::setTabStop(bool tabStop)

@@ -43,13 +43,15 @@ std::string RichEdit::text() const
 
 std::string RichEdit::textInWindows1251() const
 {
-    return win32::windows1251Of(editorOf(*this).textUtf16());
+    std::string bytes;
+    editorOf(*this).readText([&bytes](std::wstring_view text) { bytes = win32::windows1251Of(text); });
+    return bytes;
 }
 
+// Encoded straight from the control's own buffer into the list's bytes.
 void RichEdit::addTextTo(StringList& list) const
 {
-    const std::wstring text = editorOf(*this).textUtf16();
-    list.addUtf16(win32::utf16Of(text));
+    editorOf(*this).readText([&list](std::wstring_view text) { list.addUtf16(win32::utf16Of(text)); });
 }
 
 void RichEdit::clear()

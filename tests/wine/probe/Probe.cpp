@@ -29,6 +29,13 @@
 //                            emptied, for MS milliseconds; says "ready"
 //                            (a whole answer), and at the end how many
 //                            copies it made
+//   clip-hold MS EVERY FOR   holds the clipboard open for MS milliseconds
+//                            every EVERY milliseconds, for FOR
+//                            milliseconds in all; says "ready" (a whole
+//                            answer) once it first holds it, and at the
+//                            end how many times it held it
+//   ink HWND                 how many pixels of the window's client area,
+//                            as it is on the screen, are dark (text)
 //   memory HWND              the working set and the private bytes of the
 //                            window's process
 //   chars HWND CH N          sends WM_CHAR CH N times and answers the
@@ -236,6 +243,72 @@ void keepCopying(const std::wstring& text, DWORD milliseconds, Output& out)
     out.done();
 }
 
+// The pixels of the window's client area as they are shown, read back
+// through a screen DC: how many are darker than mid-grey.
+bool darkPixels(HWND window, unsigned long long& dark)
+{
+    RECT client{};
+    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
+        return false;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const bool copied = bitmap != nullptr && SelectObject(memory, bitmap) != nullptr
+                     && BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x,
+                               origin.y, SRCCOPY);
+    dark = 0;
+    if (copied) {
+        GdiFlush();
+        const auto* pixel = static_cast<const unsigned char*>(bits);
+        const auto count = static_cast<size_t>(client.right) * static_cast<size_t>(client.bottom);
+        for (size_t i = 0; i < count; ++i, pixel += 4)
+            if (pixel[0] + pixel[1] + pixel[2] < 3 * 128)
+                ++dark;
+    }
+    DeleteDC(memory);
+    if (bitmap)
+        DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return copied;
+}
+
+// Holds the clipboard open again and again, as a clipboard manager or a
+// remote-desktop client does while it reads a copy.
+void holdOpen(DWORD hold, DWORD every, DWORD total, Output& out)
+{
+    unsigned long holds = 0;
+    const DWORD start = GetTickCount();
+    for (DWORD at = 0; at < total; at += every) {
+        const DWORD now = GetTickCount() - start;
+        if (now < at)
+            Sleep(at - now);
+        if (!openClipboard()) {
+            out.fail(L"cannot open the clipboard");
+            return;
+        }
+        if (holds++ == 0) {
+            out.line(L"ready");
+            out.done();
+        }
+        Sleep(hold);
+        CloseClipboard();
+        if (every == 0)
+            break;
+    }
+    out.line(L"holds\t" + number(holds));
+    out.done();
+}
+
 long long microsecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -250,7 +323,8 @@ void run(const Fields& f, Output& out)
         {L"windows", 0},  {L"controls", 1},   {L"text", 1},      {L"settext", 2},
         {L"click", 1},    {L"command", 2},    {L"rect", 1},      {L"focus", 0},
         {L"clip-set", 1}, {L"clip-get", 0},   {L"clip-count", 0}, {L"clip-wait-empty", 2},
-        {L"clip-keep", 2}, {L"chars", 3},     {L"memory", 1}};
+        {L"clip-keep", 2}, {L"clip-hold", 3}, {L"chars", 3},     {L"memory", 1},
+        {L"ink", 1}};
     bool known = false;
     for (const auto& [command, count] : fieldsWanted) {
         if (name == command) {
@@ -351,6 +425,16 @@ void run(const Fields& f, Output& out)
         out.done();
     } else if (name == L"clip-keep") {
         keepCopying(f[1], static_cast<DWORD>(std::wcstoul(f[2].c_str(), nullptr, 10)), out);
+    } else if (name == L"clip-hold") {
+        holdOpen(static_cast<DWORD>(std::wcstoul(f[1].c_str(), nullptr, 10)),
+                 static_cast<DWORD>(std::wcstoul(f[2].c_str(), nullptr, 10)),
+                 static_cast<DWORD>(std::wcstoul(f[3].c_str(), nullptr, 10)), out);
+    } else if (name == L"ink") {
+        unsigned long long dark = 0;
+        if (!darkPixels(handle(f[1]), dark))
+            return out.fail(L"cannot read the window's pixels");
+        out.line(number(dark));
+        out.done();
     } else if (name == L"memory") {
         DWORD pid = 0;
         GetWindowThreadProcessId(handle(f[1]), &pid);

@@ -14,7 +14,7 @@ public:
 
     struct Definition {
         std::string defaultExt;  // added to a name typed without an extension
-        std::string fileName;    // proposed; at most 260 characters are shown
+        std::string fileName;    // proposed as one file name (see setFileName)
         std::string filter;      // "Name|*.ext|Other|*.*" pairs
         std::string initialDir;
         bool overwritePrompt = true;
@@ -26,9 +26,17 @@ public:
     const std::string& title() const { return settings_.title; }
     void setTitle(const std::string& title) { settings_.title = title; }
 
-    // After a confirmed choice, the chosen file's full path.
+    // After a confirmed choice, the chosen file's full path, which the next
+    // use proposes in its folder. A name set here is only ever a name: the
+    // dialog proposes it in the initial folder as one file name of the
+    // system, separators, device names and refused characters replaced,
+    // at most 260 UTF-16 units of it.
     const std::string& fileName() const { return settings_.fileName; }
-    void setFileName(const std::string& fileName) { settings_.fileName = fileName; }
+    void setFileName(const std::string& fileName)
+    {
+        settings_.fileName = fileName;
+        fileNameChosen_ = false;
+    }
 
     // One trailing separator is dropped, unless it follows a drive colon or
     // is the whole value. Nothing else is changed or checked.
@@ -43,6 +51,7 @@ public:
 
 private:
     Definition settings_;
+    bool fileNameChosen_ = false; // fileName is the last confirmed choice
 };
 
 } // namespace platform

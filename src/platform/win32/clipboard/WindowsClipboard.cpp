@@ -13,6 +13,22 @@ namespace {
 
 constexpr wchar_t listenerClass[] = L"TastorunClipboardListener";
 
+// Clipboard managers and remote-desktop clients open the clipboard for a
+// moment to read a copy: a clear that finds it held tries again for this
+// long before it fails, well within the tick.
+constexpr ULONGLONG openRetryMilliseconds = 50;
+
+bool openRetrying(HWND owner)
+{
+    const ULONGLONG giveUpAt = GetTickCount64() + openRetryMilliseconds;
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount64() >= giveUpAt)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
 } // namespace
 
 WindowsClipboard::WindowsClipboard()
@@ -44,7 +60,7 @@ WindowsClipboard::~WindowsClipboard()
 
 void WindowsClipboard::clear()
 {
-    if (!OpenClipboard(listener_))
+    if (!openRetrying(listener_))
         throw Error("Cannot open clipboard");
     if (CountClipboardFormats() > 0)
         EmptyClipboard();

@@ -25,7 +25,7 @@ public:
     WindowsClipboard& operator=(const WindowsClipboard&) = delete;
 
     // Throws Error("Cannot open clipboard") when another program holds it
-    // open.
+    // open for longer than a moment.
     void clear() override;
     void setPacePeriod(std::chrono::steady_clock::duration period) override;
 

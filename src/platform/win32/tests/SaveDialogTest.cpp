@@ -104,7 +104,9 @@ TEST_F(SaveDialogRequest, OpensInTheCurrentFolderWhereTheInitialOneIsMissing)
     EXPECT_EQ(seen_.front().directory, "");
 }
 
-TEST_F(SaveDialogRequest, AProposedNameWithAFolderOpensThere)
+// A name never decides the folder or the device: the whole of it is one
+// file name in the initial folder (the rule's own table is core's).
+TEST_F(SaveDialogRequest, AProposedNameWithAFolderIsOneNameInTheInitialFolder)
 {
     answer(std::nullopt);
     SaveDialog dialog;
@@ -112,8 +114,19 @@ TEST_F(SaveDialogRequest, AProposedNameWithAFolderOpensThere)
     dialog.setFileName("C:\\users\\report.txt");
     dialog.execute();
     ASSERT_EQ(seen_.size(), 1u);
-    EXPECT_EQ(seen_.front().directory, "");
-    EXPECT_EQ(seen_.front().fileName, "C:\\users\\report.txt");
+    EXPECT_EQ(seen_.front().directory, "c:");
+    EXPECT_EQ(seen_.front().fileName, "C__users_report.txt");
+}
+
+TEST_F(SaveDialogRequest, ADeviceNameIsProposedAsAFile)
+{
+    answer(std::nullopt);
+    SaveDialog dialog;
+    dialog.define(presets());
+    dialog.setFileName("con.txt");
+    dialog.execute();
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_.front().fileName, "_con.txt");
 }
 
 TEST_F(SaveDialogRequest, HandsOverAtMost260CharactersOfTheName)
@@ -144,7 +157,34 @@ TEST_F(SaveDialogRequest, KeepsTheChoiceAndItsTypeForTheNextUse)
     dialog.execute();
     ASSERT_EQ(seen_.size(), 2u);
     EXPECT_EQ(seen_.back().filterIndex, 1);
-    EXPECT_EQ(seen_.back().fileName, "C:\\users\\Иван.txt");
+    // The chosen path opens in its own folder.
+    EXPECT_EQ(seen_.back().directory, "C:\\users");
+    EXPECT_EQ(seen_.back().fileName, "Иван.txt");
+}
+
+TEST_F(SaveDialogRequest, AChosenFileAtADriveRootOpensAtTheRoot)
+{
+    answer(SaveChoice{"C:\\Иван.txt", 0});
+    SaveDialog dialog;
+    dialog.define(presets());
+    ASSERT_TRUE(dialog.execute());
+    dialog.execute();
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_.back().directory, "C:\\");
+    EXPECT_EQ(seen_.back().fileName, "Иван.txt");
+}
+
+TEST_F(SaveDialogRequest, ANameSetAfterAChoiceIsANameAgain)
+{
+    answer(SaveChoice{"C:\\users\\Иван.txt", 0});
+    SaveDialog dialog;
+    dialog.define(presets());
+    ASSERT_TRUE(dialog.execute());
+    dialog.setFileName("D:\\x.txt");
+    dialog.execute();
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_.back().directory, "c:");
+    EXPECT_EQ(seen_.back().fileName, "D__x.txt");
 }
 
 TEST_F(SaveDialogRequest, ACancelledDialogChangesNothing)

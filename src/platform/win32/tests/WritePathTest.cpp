@@ -19,6 +19,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,6 +196,68 @@ TEST_F(WritePath, FailsOnAReportHeldOpenThatMayBeWrittenButNotDeleted)
     EXPECT_EQ(error, "Cannot create file " + toUtf8(report));
     EXPECT_EQ(read(report), "the earlier, longer report\r\n");
     EXPECT_EQ(names(), std::vector<std::wstring>{L"shared.txt"});
+}
+
+bool runsUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Looks at the folder just before the new file is synced, when it is
+// still beside the report under its temporary name, and fails nothing.
+// The attributes are read through a second name without a leading dot,
+// since Wine shows every file whose name starts with one as hidden.
+class TemporaryFileWatch final : public platform::WriteFaults {
+public:
+    explicit TemporaryFileWatch(std::wstring folder) : folder_(std::move(folder)) {}
+    bool fails(platform::WriteStep step, std::int64_t) override
+    {
+        if (step != platform::WriteStep::Sync)
+            return false;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(longForm(folder_ + L"\\.tastorun-*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return false;
+        FindClose(search);
+        const std::wstring temporary = longForm(folder_ + L"\\" + found.cFileName);
+        const std::wstring plainName = longForm(folder_ + L"\\watched");
+        if (CreateHardLinkW(plainName.c_str(), temporary.c_str(), nullptr)) {
+            ++seen;
+            attributes = GetFileAttributesW(plainName.c_str());
+            DeleteFileW(plainName.c_str());
+        }
+        return false;
+    }
+
+    int seen = 0;
+    DWORD attributes = 0;
+
+private:
+    std::wstring folder_;
+};
+
+// A dot hides nothing on Windows: a save killed halfway would leave its
+// temporary file in sight. It is hidden while it is written, and the
+// report it becomes is not.
+TEST_F(WritePath, HidesTheTemporaryFileButNotTheReport)
+{
+    const std::wstring report = path(L"report.txt");
+    put(report, "earlier\r\n");
+    TemporaryFileWatch watch(folder_);
+    writeFileSafely(toUtf8(report), "new\r\n", &watch);
+    ASSERT_EQ(watch.seen, 1);
+    EXPECT_NE(watch.attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    // Wine keeps only the hidden and system attributes of a file.
+    if (!runsUnderWine()) {
+        EXPECT_NE(watch.attributes & FILE_ATTRIBUTE_TEMPORARY, 0u);
+    }
+    const DWORD hiddenTemporary = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+    const DWORD attributes = GetFileAttributesW(longForm(report).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(attributes & hiddenTemporary, 0u);
+    EXPECT_EQ(read(report), "new\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"report.txt"});
 }
 
 // Each step of a save failing as the system would fail it, on Windows'

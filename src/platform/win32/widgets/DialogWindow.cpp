@@ -59,16 +59,25 @@ HWND DialogWindow::addControl(const wchar_t* windowClass, const std::wstring& te
     return control;
 }
 
-SIZE DialogWindow::measure(const std::wstring& text, int maxWidth) const
+SIZE DialogWindow::measure(const std::wstring& text, int maxWidth, bool breakWords) const
 {
     const HDC context = GetDC(dialog_);
     const HGDIOBJ previous = SelectObject(context, font_);
     RECT bounds{0, 0, maxWidth, 0};
     DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &bounds,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | (breakWords ? DT_EDITCONTROL : 0));
     SelectObject(context, previous);
     ReleaseDC(dialog_, context);
     return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+int DialogWindow::halfScreenWidth() const
+{
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoW(MonitorFromWindow(owner_ != nullptr ? owner_ : dialog_, MONITOR_DEFAULTTOPRIMARY),
+                    &screen);
+    return (screen.rcWork.right - screen.rcWork.left) / 2;
 }
 
 void DialogWindow::setClientSize(int width, int height)

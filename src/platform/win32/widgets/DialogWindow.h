@@ -38,7 +38,11 @@ protected:
     HWND addControl(const wchar_t* windowClass, const std::wstring& text, DWORD style, int id,
                     const RECT& bounds, DWORD exStyle = 0);
     // The size a text takes in the dialog's font, wrapped at maxWidth.
-    SIZE measure(const std::wstring& text, int maxWidth) const;
+    // Where words longer than a line are broken (breakWords), the control
+    // showing the text must break them too (SS_EDITCONTROL).
+    SIZE measure(const std::wstring& text, int maxWidth, bool breakWords = false) const;
+    // Half the width of the work area of the owner's screen.
+    int halfScreenWidth() const;
     // Gives the dialog this client size, centred on its owner's screen.
     void setClientSize(int width, int height);
     void end(INT_PTR result);

@@ -50,6 +50,27 @@ std::wstring EditorWidget::textUtf16() const
     return win32::windowTextUtf16(handle());
 }
 
+void EditorWidget::readText(const std::function<void(std::wstring_view)>& read) const
+{
+    // The buffer of a multi-line edit control, locked while it is read:
+    // WM_GETTEXT would copy a megabyte of typing first.
+    const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(handle(), EM_GETHANDLE, 0, 0));
+    const auto* text = buffer != nullptr ? static_cast<const wchar_t*>(LocalLock(buffer)) : nullptr;
+    if (text == nullptr) {
+        read(textUtf16());
+        return;
+    }
+    const std::size_t capacity = LocalSize(buffer) / sizeof(wchar_t);
+    const auto length = static_cast<std::size_t>(std::max(GetWindowTextLengthW(handle()), 0));
+    try {
+        read(std::wstring_view(text, std::min(length, capacity)));
+    } catch (...) {
+        LocalUnlock(buffer);
+        throw;
+    }
+    LocalUnlock(buffer);
+}
+
 void EditorWidget::clear()
 {
     SetWindowTextW(handle(), L"");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform::win32 {
 
@@ -26,6 +27,10 @@ public:
     std::function<void()> characterKey;
 
     std::wstring textUtf16() const;
+    // Hands the control's text to read, without a copy where the control
+    // lends its own buffer (EM_GETHANDLE); the text must not change while
+    // read runs.
+    void readText(const std::function<void(std::wstring_view)>& read) const;
     void clear();
     bool isReadOnly() const;
     void setReadOnly(bool readOnly);

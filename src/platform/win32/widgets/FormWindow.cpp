@@ -149,7 +149,7 @@ void FormWindow::setMenu(HMENU menu, std::vector<ACCEL> shortcuts)
 UINT_PTR FormWindow::addTimer(std::function<void()> timeout)
 {
     const UINT_PTR id = ++lastTimer_;
-    timers_.emplace(id, std::move(timeout));
+    timers_.emplace(id, TimerEntry{std::move(timeout)});
     return id;
 }
 
@@ -161,12 +161,57 @@ void FormWindow::removeTimer(UINT_PTR id)
 
 void FormWindow::startTimer(UINT_PTR id, UINT milliseconds)
 {
+    const auto timer = timers_.find(id);
+    if (timer == timers_.end())
+        return;
+    timer->second.armed = true;
+    timer->second.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     SetTimer(handle_, id, std::max<UINT>(milliseconds, USER_TIMER_MINIMUM), nullptr);
 }
 
 void FormWindow::stopTimer(UINT_PTR id)
 {
+    const auto timer = timers_.find(id);
+    if (timer != timers_.end())
+        timer->second.armed = false;
     KillTimer(handle_, id);
+}
+
+void FormWindow::runDueTimers()
+{
+    const auto now = std::chrono::steady_clock::now();
+    // A timeout may open a modal loop, close a form or end the program:
+    // the forms are looked up again after each.
+    for (bool ran = true; ran;) {
+        ran = false;
+        for (FormWindow* form : liveForms()) {
+            if (form->runDueTimersOfThis(now)) {
+                ran = true;
+                break;
+            }
+        }
+    }
+}
+
+// Runs the first due timeout of this form's; true when one ran. Each
+// timeout arms its timer anew (later than now) before it returns, so the
+// caller's loop ends.
+bool FormWindow::runDueTimersOfThis(std::chrono::steady_clock::time_point now)
+{
+    for (auto& [id, timer] : timers_) {
+        if (!timer.armed || timer.due > now)
+            continue;
+        // Not due again until the timeout arms it, should it not.
+        timer.armed = false;
+        const std::function<void()> timeout = timer.timeout;
+        const HWND window = handle_;
+        timeout();
+        // The system's painting waits behind the queued input as well.
+        if (IsWindow(window))
+            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return true;
+    }
+    return false;
 }
 
 int FormWindow::clientWidth() const
@@ -346,7 +391,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER: {
         const auto timer = timers_.find(wParam);
         if (timer != timers_.end()) {
-            const std::function<void()> tick = timer->second;
+            const std::function<void()> tick = timer->second.timeout;
             tick();
         }
         return 0;

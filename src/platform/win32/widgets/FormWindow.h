@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -70,6 +71,13 @@ public:
     // dispatched: true when it was one of them and is done.
     static bool preTranslate(MSG& message);
 
+    // Runs the timeouts of every form's timers that are due and shows what
+    // they changed. The system makes WM_TIMER only when no other message
+    // is queued, so a burst of keys would hold the ticks back for as long
+    // as the keys keep coming; the loop calls this before each message it
+    // takes off the queue.
+    static void runDueTimers();
+
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,7 +96,14 @@ private:
     std::vector<Control::Impl*> children_;
     std::vector<HWND> tabOrder_;
     std::deque<Command> commands_; // identified from firstCommand on
-    std::map<UINT_PTR, std::function<void()>> timers_;
+    struct TimerEntry {
+        std::function<void()> timeout;
+        bool armed = false;
+        std::chrono::steady_clock::time_point due{};
+    };
+    bool runDueTimersOfThis(std::chrono::steady_clock::time_point now);
+
+    std::map<UINT_PTR, TimerEntry> timers_;
     UINT_PTR lastTimer_ = 0;
 };
 

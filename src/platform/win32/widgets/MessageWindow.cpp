@@ -75,13 +75,14 @@ HWND MessageWindow::build()
                                     {margin, margin, margin + iconSize, margin + iconSize});
     SendMessageW(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 
-    // "\n" starts a new line; the text wraps only where a line is longer
-    // than a wide dialog.
+    // "\n" starts a new line; the text wraps only where a line is wider
+    // than half the screen, and a word wider than that (a long path) is
+    // broken, so that the box always fits on the screen.
     const std::wstring text = toUtf16(request_.text);
-    const SIZE textSize = measure(text, px(420));
+    const SIZE textSize = measure(text, halfScreenWidth(), true);
     const int textLeft = margin + iconSize + margin;
     const int textTop = margin + std::max(0, (iconSize - static_cast<int>(textSize.cy)) / 2);
-    addControl(WC_STATICW, text, SS_LEFT | SS_NOPREFIX, -1,
+    addControl(WC_STATICW, text, SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, -1,
                {textLeft, textTop, textLeft + textSize.cx, textTop + textSize.cy});
 
     int buttonsWidth = 0;

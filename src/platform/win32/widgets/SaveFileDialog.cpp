@@ -34,16 +34,14 @@ std::wstring joined(const std::vector<std::string>& patterns, const wchar_t* sep
 // Places the dialog centred across and a third of the way down the monitor
 // of the window it belongs to, once the dialog has laid itself out. The
 // hook sits in the Explorer-style dialog's child; its parent is the dialog.
-UINT_PTR CALLBACK placeDialog(HWND child, UINT message, WPARAM, LPARAM lParam)
+void placeDialog(HWND child)
 {
-    if (message != WM_NOTIFY || reinterpret_cast<const OFNOTIFYW*>(lParam)->hdr.code != CDN_INITDONE)
-        return 0;
     const HWND dialog = GetParent(child);
     const HWND owner = GetWindow(dialog, GW_OWNER);
     MONITORINFO screen{};
     screen.cbSize = sizeof screen;
     if (!GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : dialog, MONITOR_DEFAULTTONEAREST), &screen))
-        return 0;
+        return;
     RECT bounds{};
     GetWindowRect(dialog, &bounds);
     const RECT& area = screen.rcWork;
@@ -52,7 +50,51 @@ UINT_PTR CALLBACK placeDialog(HWND child, UINT message, WPARAM, LPARAM lParam)
     const int left = area.left + (area.right - area.left - width) / 2;
     const int top = area.top + std::max(0L, (area.bottom - area.top - height) / 3);
     SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return 0;
+}
+
+// What NTFS, FAT32 and exFAT hold, in UTF-16 units.
+constexpr std::size_t usualLongestName = 255;
+
+// The longest file name the volume of the path holds, in UTF-16 units.
+std::size_t longestNameOn(const std::wstring& path)
+{
+    std::vector<wchar_t> root(path.size() + 2, L'\0');
+    DWORD longest = 0;
+    if (GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))
+        && GetVolumeInformationW(root.data(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0)
+        && longest > 0)
+        return longest;
+    return usualLongestName;
+}
+
+// A name longer than its folder's volume can hold is refused, as Qt's
+// dialog refuses it: the dialog stays open with the name, for the user to
+// shorten it, rather than closing on a save that can only fail.
+bool nameTooLong(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"\\/");
+    const std::size_t nameLength = separator == std::wstring::npos ? path.size() : path.size() - separator - 1;
+    return nameLength > longestNameOn(path);
+}
+
+UINT_PTR CALLBACK dialogHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY)
+        return 0;
+    const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
+    switch (notice->hdr.code) {
+    case CDN_INITDONE:
+        placeDialog(child);
+        return 0;
+    case CDN_FILEOK:
+        if (notice->lpOFN->lpstrFile != nullptr && nameTooLong(notice->lpOFN->lpstrFile)) {
+            SetWindowLongPtrW(child, DWLP_MSGRESULT, 1);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -109,8 +151,9 @@ std::optional<SaveChoice> showSaveFileDialog(const SaveRequest& request, HWND ow
     dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
     dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     // No read-only box; a file another program has open can still be
-    // chosen (the write then says what went wrong).
-    dialog.lpfnHook = &placeDialog;
+    // chosen (the write then says what went wrong). The hook places the
+    // dialog and refuses names too long for their folder.
+    dialog.lpfnHook = &dialogHook;
     dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST
                  | OFN_SHAREAWARE | OFN_NOTESTFILECREATE | OFN_EXTENSIONDIFFERENT
                  | (request.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
