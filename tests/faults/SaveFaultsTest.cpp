@@ -5,6 +5,7 @@
 #include "BackgroundRemoval.h"
 #include "FolderSnapshot.h"
 #include "FormFixture.h"
+#include "QtHandles.h"
 #include "RowName.h"
 
 #include "Windows1251.h"
@@ -114,8 +115,8 @@ protected:
     void putText(const QString& text)
     {
         form->Button1.click();
-        static_cast<QPlainTextEdit*>(editor())->setPlainText(text);
-        static_cast<QPlainTextEdit*>(editor())->moveCursor(QTextCursor::End);
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->setPlainText(text);
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->moveCursor(QTextCursor::End);
         type("!");
     }
 

@@ -3,6 +3,7 @@
 // the other end, the save returns within moments, says what went wrong, and
 // the program goes on ticking and emptying the clipboard.
 #include "FormFixture.h"
+#include "QtHandles.h"
 #include "RowName.h"
 
 #include "Report.h"
@@ -173,8 +174,8 @@ protected:
         QString text;
         for (int line = 0; line < 2000; ++line)
             text += QString(99, QLatin1Char('a')) + QLatin1Char('\n');
-        static_cast<QPlainTextEdit*>(editor())->setPlainText(text + "Жук");
-        static_cast<QPlainTextEdit*>(editor())->moveCursor(QTextCursor::End);
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->setPlainText(text + "Жук");
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->moveCursor(QTextCursor::End);
         type("!");
         tick(25);
     }

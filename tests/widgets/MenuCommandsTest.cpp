@@ -2,10 +2,7 @@
 // New, Exit, Options and About with every answer at every question.
 #include "FormFixture.h"
 #include "RowName.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -42,22 +39,25 @@ protected:
         switch (GetParam().save) {
         case Save::NotAsked: break;
         case Save::Cancelled: dialogs->answerSave(std::nullopt); break;
-        case Save::Written: dialogs->answerSave(folder.filePath("r.txt").toStdString()); break;
-        case Save::Fails: dialogs->answerSave(folder.filePath("missing/r.txt").toStdString()); break;
+        case Save::Written: dialogs->answerSave(utf8Of(report())); break;
+        case Save::Fails: dialogs->answerSave(utf8Of(unwritable())); break;
         }
     }
 
+    fs::path report() const { return folder.path() / "r.txt"; }
+    fs::path unwritable() const { return folder.path() / "missing" / "r.txt"; }
+
     void expectSaveOutcome() const
     {
-        EXPECT_EQ(QFile::exists(folder.filePath("r.txt")), GetParam().save == Save::Written);
+        EXPECT_EQ(fs::exists(report()), GetParam().save == Save::Written);
         const std::vector<std::string> expectedErrors =
             GetParam().save == Save::Fails
-                ? std::vector<std::string>{"Cannot create file " + folder.filePath("missing/r.txt").toStdString() + "."}
+                ? std::vector<std::string>{"Cannot create file " + utf8Of(unwritable()) + "."}
                 : std::vector<std::string>{};
         EXPECT_EQ(dialogs->errorTexts(), expectedErrors);
     }
 
-    QTemporaryDir folder;
+    TemporaryFolder folder;
 };
 
 class NewCommand : public Command {};
@@ -214,12 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuCommands, TheNextSaveDialogOpensInTheFolderSet)
 {
     open();
-    QTemporaryDir folder;
-    dialogs->answerInput(folder.path().toStdString() + "/");
+    TemporaryFolder folder;
+    dialogs->answerInput(utf8Of(folder.path()) + "/");
     form->Options.click();
     dialogs->answerSave(std::nullopt);
     form->SaveAs1.click();
-    EXPECT_EQ(dialogs->shown().back().save().directory, folder.path().toStdString());
+    EXPECT_EQ(dialogs->shown().back().save().directory, utf8Of(folder.path()));
     EXPECT_EQ(dialogs->shown().back().save().fileName, "Иван Петров.txt");
 }
 

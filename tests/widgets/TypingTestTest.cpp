@@ -3,12 +3,10 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "QtHandles.h"
-
-#include <QApplication>
-#include <QPlainTextEdit>
-
 namespace {
+
+using platform::test::Key;
+using platform::test::KeyStroke;
 
 using Typing = FormFixture;
 using State = FormFixture::State;
@@ -62,7 +60,7 @@ TEST_F(Typing, NewWhileTypingReturnsToReady)
 
     type("xy");
     EXPECT_EQ(form->RichEdit1.text(), "");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    keyToFocus(Key::Character, platform::test::NoModifier, U' ');
     EXPECT_EQ(state(), typing);
 }
 
@@ -75,42 +73,35 @@ TEST_F(Typing, FinishBeforeStartChangesNothing)
 
 struct ButtonKey {
     const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
+    KeyStroke stroke;
     bool presses;
 };
 
 void PrintTo(const ButtonKey& row, std::ostream* out) { *out << row.name; }
 
-class ButtonKeys : public FormFixture, public ::testing::WithParamInterface<ButtonKey> {
-protected:
-    void press(QWidget* button)
-    {
-        QTest::keyClick(button, GetParam().key, GetParam().modifiers);
-    }
-};
+class ButtonKeys : public FormFixture, public ::testing::WithParamInterface<ButtonKey> {};
 
 // The keys that press a focused button; Start has the focus after the
-// name prompt. A keypad's Enter comes with the keypad modifier.
+// name prompt.
 TEST_P(ButtonKeys, PressStartAndFinish)
 {
     open();
     ASSERT_TRUE(form->Button1.hasFocus());
-    press(platform::widgetOf(form->Button1));
+    platform::test::press(form->Button1, GetParam().stroke);
     EXPECT_EQ(state(), GetParam().presses ? typing : ready);
     if (!GetParam().presses)
         return;
     form->Button2.setFocus();
-    press(platform::widgetOf(form->Button2));
+    platform::test::press(form->Button2, GetParam().stroke);
     EXPECT_EQ(state(), finished);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ButtonKeys,
-    ::testing::Values(ButtonKey{"Space", Qt::Key_Space, Qt::NoModifier, true},
-                      ButtonKey{"Enter", Qt::Key_Return, Qt::NoModifier, true},
-                      ButtonKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
-                      ButtonKey{"CtrlEnterIsNotAPress", Qt::Key_Return, Qt::ControlModifier, false}),
+    ::testing::Values(ButtonKey{"Space", {Key::Character, U' '}, true},
+                      ButtonKey{"Enter", {Key::Return}, true},
+                      ButtonKey{"KeypadEnter", {Key::KeypadEnter}, true},
+                      ButtonKey{"CtrlEnterIsNotAPress", {Key::Return, 0, platform::test::Ctrl}, false}),
     RowName());
 
 TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
@@ -181,7 +172,7 @@ TEST_F(Typing, EnterAddsTwoCharacters)
     open();
     form->Button1.click();
     type("ab");
-    key(Qt::Key_Return);
+    key(Key::Return);
     type("c");
     EXPECT_EQ(form->Label1.caption(), "4");
     type("d");
@@ -194,7 +185,7 @@ TEST_F(Typing, BackspaceCountsTheCharacterItDeletes)
     open();
     form->Button1.click();
     type("abc");
-    key(Qt::Key_Backspace);
+    key(Key::Backspace);
     EXPECT_EQ(form->Label1.caption(), "3");
     EXPECT_EQ(form->RichEdit1.text(), "ab");
 }
@@ -203,7 +194,7 @@ TEST_F(Typing, RateIsCharactersPerMinuteTruncated)
 {
     open();
     form->Button1.click();
-    type(QString(45, QLatin1Char('x')));
+    type(std::string(45, 'x'));
     ElapsedSeconds = 7;
     type("y");
     EXPECT_EQ(form->Label3.caption(), "385");
