@@ -119,7 +119,8 @@ TEST_F(Report, TheDialogIsSetUpAsDefinedAndKeepsTheLastChoice)
     const platform::SaveRequest& first = dialogs->shown().back().save();
     EXPECT_EQ(first.title, "Save ...");
     EXPECT_EQ(first.fileName, "Иван Петров.txt");
-    EXPECT_EQ(first.directory, ""); // "c:" does not exist here: the current folder
+    // "c:" where it is a folder (on Windows), else the current folder.
+    EXPECT_EQ(first.directory, fs::is_directory("c:/") ? "c:" : "");
     EXPECT_EQ(first.defaultSuffix, "txt");
     EXPECT_TRUE(first.confirmOverwrite);
     ASSERT_EQ(first.filters.size(), 2U);
@@ -131,8 +132,11 @@ TEST_F(Report, TheDialogIsSetUpAsDefinedAndKeepsTheLastChoice)
 
     saveAs(path("second.txt"));
     const platform::SaveRequest& second = dialogs->shown().back().save();
-    EXPECT_EQ(second.directory, utf8Of(folder.path()));
-    EXPECT_EQ(second.fileName, "first.txt");
+    // The folder and the name of the last choice, whether the back end
+    // gives them apart or as one path.
+    EXPECT_EQ(utf8Of(fs::path(std::u8string(second.directory.begin(), second.directory.end()))
+                     / std::u8string(second.fileName.begin(), second.fileName.end())),
+              path("first.txt"));
     EXPECT_EQ(second.filterIndex, 1);
     EXPECT_EQ(form->SaveDialog1.fileName(), path("second.txt"));
 }
@@ -229,7 +233,12 @@ TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
 
     // A text of more than two parts, so that the second write comes.
     form->Button1.click();
-    platform::test::putText(form->RichEdit1, std::string(2 * platform::writeChunk + 10, 'a'));
+    // Words, not one endless one: an edit control that wraps a line with no
+    // break in it looks for one at every character.
+    std::string text;
+    while (text.size() < 2 * platform::writeChunk + 10)
+        text += "word ";
+    platform::test::putText(form->RichEdit1, text);
     type("b");
     platform::setWriteFaults(std::make_unique<FailAt>(row.step, row.nth));
     saveAs(target);
