@@ -233,11 +233,11 @@ TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
 
     // A text of more than two parts, so that the second write comes.
     form->Button1.click();
-    // Words, not one endless one: an edit control that wraps a line with no
-    // break in it looks for one at every character.
+    // Short lines: an edit control that wraps a long line measures the rest
+    // of it again for each line it makes (Wine's takes seconds).
     std::string text;
     while (text.size() < 2 * platform::writeChunk + 10)
-        text += "word ";
+        text += "word word word word word word word word\n";
     platform::test::putText(form->RichEdit1, text);
     type("b");
     platform::setWriteFaults(std::make_unique<FailAt>(row.step, row.nth));

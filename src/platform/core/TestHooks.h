@@ -73,7 +73,7 @@ void press(Control& control, const KeyStroke& stroke);
 void type(Control& control, const std::string& utf8);
 
 // The editor's whole text set as the program's own code would (not keys,
-// not a paste): for texts too long to type.
+// not a paste): for texts too long to type. "\n" breaks a line.
 void putText(RichEdit& editor, const std::string& utf8);
 
 // Text another program copies: it owns the clipboard from then on.

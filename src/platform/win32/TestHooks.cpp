@@ -259,7 +259,14 @@ void type(Control& control, const std::string& utf8)
 
 void putText(RichEdit& editor, const std::string& utf8)
 {
-    SetWindowTextW(implOf(editor).handle(), win32::toUtf16(utf8).c_str());
+    // The edit control breaks lines at CR LF only.
+    std::wstring text;
+    for (const wchar_t unit : win32::toUtf16(utf8)) {
+        if (unit == L'\n' && (text.empty() || text.back() != L'\r'))
+            text += L'\r';
+        text += unit;
+    }
+    SetWindowTextW(implOf(editor).handle(), text.c_str());
 }
 
 void copyAsAnotherProgram(const std::string& utf8)
