@@ -2,6 +2,7 @@
 // The write path's system calls on Windows: UTF-16 names with the long-path
 // prefix, so that a report deep in a folder tree is written like any other.
 #include "DiskCalls.h"
+#include "WindowsCallFaults.h"
 
 #ifndef NOMINMAX
 #  define NOMINMAX
@@ -9,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -16,6 +18,26 @@
 namespace platform::disk {
 
 namespace {
+
+// The one call planned to fail, if any (failWindowsCall).
+struct PlannedFault {
+    std::atomic<int> callsLeft = 0; // 0: none planned
+    WindowsCall call = WindowsCall::CreateTemporary;
+    DWORD error = 0;
+};
+PlannedFault plannedFault;
+
+// Whether this call of the kind is the one planned to fail; if so the
+// thread's last error is the one planned.
+bool failsNow(WindowsCall call)
+{
+    if (plannedFault.callsLeft.load() == 0 || plannedFault.call != call)
+        return false;
+    if (plannedFault.callsLeft.fetch_sub(1) != 1)
+        return false;
+    SetLastError(plannedFault.error);
+    return true;
+}
 
 HANDLE handleOf(std::intptr_t handle)
 {
@@ -41,6 +63,19 @@ DWORD attributesOf(const Path& path)
 }
 
 } // namespace
+
+void failWindowsCall(WindowsCall call, int nth, unsigned long error)
+{
+    plannedFault.callsLeft = 0;
+    plannedFault.call = call;
+    plannedFault.error = error;
+    plannedFault.callsLeft = nth;
+}
+
+void clearWindowsCallFaults()
+{
+    plannedFault.callsLeft = 0;
+}
 
 Path pathOf(const std::string& utf8)
 {
@@ -120,7 +155,8 @@ bool File::write(const char* bytes, std::size_t size, Deadline)
     while (size > 0) {
         const DWORD part = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(handleOf(handle_), bytes, part, &written, nullptr) || written == 0)
+        if (failsNow(WindowsCall::WriteFile)
+            || !WriteFile(handleOf(handle_), bytes, part, &written, nullptr) || written == 0)
             return false;
         bytes += written;
         size -= written;
@@ -131,13 +167,15 @@ bool File::write(const char* bytes, std::size_t size, Deadline)
 bool File::sync()
 {
     // A device or a pipe has nothing to flush to a disk.
-    return GetFileType(handleOf(handle_)) != FILE_TYPE_DISK
-        || FlushFileBuffers(handleOf(handle_)) != 0;
+    if (GetFileType(handleOf(handle_)) != FILE_TYPE_DISK)
+        return true;
+    return !failsNow(WindowsCall::FlushFileBuffers) && FlushFileBuffers(handleOf(handle_)) != 0;
 }
 
 bool File::closeHandle(std::intptr_t handle)
 {
-    return CloseHandle(handleOf(handle)) != 0;
+    const bool closed = CloseHandle(handleOf(handle)) != 0;
+    return !failsNow(WindowsCall::CloseHandle) && closed;
 }
 
 bool File::giveModeOf(const Path&)
@@ -161,8 +199,10 @@ std::optional<Temporary> createTemporary(const Path& folder, const std::string& 
         // CREATE_NEW: a name someone else has taken is never opened. Delete
         // sharing lets a save that stops remove the file while it is still
         // open (it goes when the handle closes), as POSIX lets it unlink it.
-        const HANDLE file = CreateFileW(longName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
-                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = failsNow(WindowsCall::CreateTemporary)
+                              ? INVALID_HANDLE_VALUE
+                              : CreateFileW(longName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -187,8 +227,9 @@ File openExisting(const Path& file)
 
 RenameError rename(const Path& from, const Path& to)
 {
-    if (MoveFileExW(longName(from).c_str(), longName(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!failsNow(WindowsCall::MoveIntoPlace)
+        && MoveFileExW(longName(from).c_str(), longName(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return RenameError::None;
     return GetLastError() == ERROR_ACCESS_DENIED ? RenameError::Refused : RenameError::Other;
 }
