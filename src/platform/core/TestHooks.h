@@ -61,6 +61,9 @@ bool showAndActivate(Form& form);
 // back.
 bool activateAnotherWindowAndBack(Form& form);
 
+// The back end's own dialogs from now on, in place of a test's dialog host.
+void useTheBackEndsDialogs();
+
 // Handles the events waiting, as the event loop would between two of them.
 void processEvents();
 

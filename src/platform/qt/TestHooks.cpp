@@ -7,6 +7,8 @@
 #include "platform/Form.h"
 #include "platform/RichEdit.h"
 
+#include "DialogHosting.h"
+#include "QtDialogHost.h"
 #include "QtHandles.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 namespace platform::test {
 
@@ -113,6 +117,11 @@ bool activateAnotherWindowAndBack(Form& form)
         return false;
     QApplication::setActiveWindow(windowOf(form));
     return QTest::qWaitForWindowActive(windowOf(form));
+}
+
+void useTheBackEndsDialogs()
+{
+    setDialogHost(std::make_unique<QtDialogHost>());
 }
 
 void processEvents()

@@ -12,12 +12,15 @@
 #include "platform/RichEdit.h"
 
 #include "ControlImpl.h"
+#include "DialogHost.h"
+#include "DialogHosting.h"
 #include "FormImpl.h"
 #include "Utf16.h"
 
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace platform::test {
@@ -221,6 +224,11 @@ bool activateAnotherWindowAndBack(Form& form)
     DestroyWindow(other);
     processEvents();
     return left && back;
+}
+
+void useTheBackEndsDialogs()
+{
+    setDialogHost(std::make_unique<win32::NativeDialogHost>());
 }
 
 void processEvents()
