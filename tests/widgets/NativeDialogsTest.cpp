@@ -37,22 +37,22 @@ struct Step {
 Step key(UINT virtualKey) { return {Step::Key, virtualKey}; }
 Step character(wchar_t c) { return {Step::Character, c}; }
 
+BOOL CALLBACK findDialogShowing(HWND window, LPARAM result)
+{
+    wchar_t name[16]{};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) == L"#32770" && IsWindowVisible(window) && IsWindowEnabled(window)) {
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The enabled dialog of this thread that is showing, if any.
 HWND dialogShowing()
 {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) -> BOOL {
-            wchar_t name[16]{};
-            GetClassNameW(window, name, 16);
-            if (std::wstring(name) == L"#32770" && IsWindowVisible(window) && IsWindowEnabled(window)) {
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), findDialogShowing, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
