@@ -114,7 +114,7 @@ protected:
     // the count shows it.
     void putText(const QString& text)
     {
-        form->Button1.click();
+        platform::test::click(form->Button1);
         static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->setPlainText(text);
         static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->moveCursor(QTextCursor::End);
         type("!");
@@ -123,7 +123,7 @@ protected:
     void saveAs(const QString& path, ScriptedDialogs::WhileOpen whileOpen = {})
     {
         dialogs->answerSave(path.toStdString(), std::move(whileOpen));
-        form->SaveAs1.click();
+        platform::test::click(form->SaveAs1);
     }
 
     std::vector<std::string> cannotCreate(const QString& path) const

@@ -170,7 +170,7 @@ protected:
     // reader that stops leaves the writer waiting.
     void startWithALongText()
     {
-        form->Button1.click();
+        platform::test::click(form->Button1);
         QString text;
         for (int line = 0; line < 2000; ++line)
             text += QString(99, QLatin1Char('a')) + QLatin1Char('\n');
@@ -211,7 +211,7 @@ TEST_P(SaveToPipe, ReturnsAtOnceOrAfterAShortWaitAndTheProgramGoesOn)
         if (row.device == nullptr)
             rescue.emplace(target);
         const Clock::time_point start = Clock::now();
-        form->SaveAs1.click();
+        platform::test::click(form->SaveAs1);
         took = Clock::now() - start;
     }
 

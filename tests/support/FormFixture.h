@@ -86,7 +86,7 @@ protected:
     void tick(int count = 1)
     {
         for (int i = 0; i < count; ++i)
-            form->Timer1.fire();
+            platform::fire(form->Timer1);
     }
 
     // A key into the editor, with the text the keyboard delivers with it.

@@ -27,7 +27,7 @@ protected:
     bool reports(bool unlocked)
     {
         if (unlocked)
-            form->Button1.click();
+            platform::test::click(form->Button1);
         form->RichEdit1.setFocus();
         form->Label1.setCaption("untouched");
         platform::test::press(form->RichEdit1, GetParam().stroke);
@@ -83,7 +83,7 @@ using Editor = FormFixture;
 TEST_F(Editor, LineBreaksComeBackAsCrLf)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("one");
     key(Key::Return);
     key(Key::Return, Shift);
@@ -107,7 +107,7 @@ class KeyTypesNothing : public FormFixture, public ::testing::WithParamInterface
 TEST_P(KeyTypesNothing, EvenWithNowhereToMoveTheFocus)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     form->Button2.hide();
     type("ab");
     platform::test::press(form->RichEdit1, GetParam().stroke);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTypesNothing,
 TEST_F(Editor, NoBreakSpaceComesBackAsItself)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("a\u00A0b");
     EXPECT_EQ(form->RichEdit1.text(), "a\u00A0b");
 }
@@ -132,7 +132,7 @@ TEST_F(Editor, NoBreakSpaceComesBackAsItself)
 TEST_F(Editor, ClearEmptiesTheText)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     form->RichEdit1.clear();
     EXPECT_EQ(form->RichEdit1.text(), "");
@@ -171,7 +171,7 @@ TEST_P(MenuShortcut, TakesTheKeyFromTheEditor)
 {
     const auto& [shortcut, editorState] = GetParam();
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("text");
     key(U'a', Ctrl); // select all
     form->RichEdit1.setReadOnly(editorState.readOnly);
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Editor, OnlyTheExactShortcutCombinationRunsACommand)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     key(U'n', Ctrl | Shift);
     key(U'x', Ctrl | Alt);
     EXPECT_EQ(dialogs->shown().size(), 1U); // the name prompt only

@@ -38,7 +38,7 @@ protected:
     void prepare()
     {
         open();
-        form->Button1.click();
+        platform::test::click(form->Button1);
         type(typed);
         key(Key::Home, Ctrl);
         key(Key::End, Ctrl | platform::test::Shift);

@@ -88,7 +88,7 @@ TEST_P(EditorData, GoesInOnlyIfTheEditorMadeIt)
 {
     const MimeCase& row = GetParam();
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type(typed.toStdString());
     ASSERT_EQ(plain()->toPlainText(), typed);
 
@@ -120,7 +120,7 @@ using EditorOwnCopy = FormFixture;
 TEST_F(EditorOwnCopy, AForeignObjectWhereItUsedToBeIsRefused)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type(typed.toStdString());
     auto* plain = static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1));
     key(U'a', platform::test::Ctrl);

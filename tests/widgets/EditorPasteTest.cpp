@@ -48,7 +48,7 @@ TEST_P(EditorPaste, GoesInOnlyIfTheEditorCopiedIt)
 {
     const PasteCase& row = GetParam();
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type(typed);
     ASSERT_EQ(form->RichEdit1.text(), typed);
 

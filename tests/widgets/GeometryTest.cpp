@@ -70,7 +70,7 @@ TEST_F(Layout, FollowsAResizeAtTheNextTickNotAtOnce)
 TEST_F(Layout, IsKeptWhileTheButtonsAreHidden)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     form->setHeight(300);
     tick(1);
     EXPECT_EQ(form->Button1.top(), 215);

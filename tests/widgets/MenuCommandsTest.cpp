@@ -27,7 +27,7 @@ protected:
     void startTyping()
     {
         open();
-        form->Button1.click();
+        platform::test::click(form->Button1);
         tick(19);
         type("abcd");
     }
@@ -67,7 +67,7 @@ TEST_P(NewCommand, ResetsOnlyWhenConfirmedAndTheSaveDidNotFail)
     startTyping();
     const Figures before = figures();
     answer();
-    form->New1.click();
+    platform::test::click(form->New1);
 
     const auto& shown = dialogs->shown();
     ASSERT_GE(shown.size(), 2U);
@@ -114,7 +114,7 @@ TEST_P(ExitCommand, EndsOnlyWhenConfirmedAndTheSaveDidNotFail)
     startTyping();
     const int before = platform::terminateRequests(application());
     answer();
-    form->Exit1.click();
+    platform::test::click(form->Exit1);
 
     const auto& first = dialogs->shown()[1].message();
     EXPECT_EQ(first.text, "Вы действительно хотите выйти?");
@@ -144,9 +144,9 @@ using MenuCommands = FormFixture;
 TEST_F(MenuCommands, TheClockKeepsCountingWhileNewAsksItsQuestion)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     dialogs->answerMessage(R::No, [this] { tick(50); });
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(form->Label2.caption(), "5");
     EXPECT_EQ(Running, 1);
 }
@@ -154,23 +154,23 @@ TEST_F(MenuCommands, TheClockKeepsCountingWhileNewAsksItsQuestion)
 TEST_F(MenuCommands, NewFromALockedEditorReturnsToReady)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("ab");
-    form->Button2.click();
+    platform::test::click(form->Button2);
     dialogs->answerMessage(R::Yes);
     dialogs->answerMessage(R::No);
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(state(), (State{0, true, true, true}));
 }
 
 TEST_F(MenuCommands, NewKeepsTheTickCountAndTheSaveDialogsSettings)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(4);
     dialogs->answerMessage(R::Yes);
     dialogs->answerMessage(R::No);
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(TickCount, 5);
     EXPECT_EQ(form->SaveDialog1.fileName(), "Иван Петров.txt");
 }
@@ -189,7 +189,7 @@ TEST_P(OptionsCommand, SetsTheFolderTheSaveDialogStartsIn)
 {
     open();
     dialogs->answerInput(GetParam().answer);
-    form->Options.click();
+    platform::test::click(form->Options);
     const platform::InputRequest& prompt = dialogs->shown().back().input();
     EXPECT_EQ(prompt.caption, "Настройка");
     EXPECT_EQ(prompt.prompt, "Введите каталог, в котором сохранится текст");
@@ -216,9 +216,9 @@ TEST_F(MenuCommands, TheNextSaveDialogOpensInTheFolderSet)
     open();
     TemporaryFolder folder;
     dialogs->answerInput(utf8Of(folder.path()) + "/");
-    form->Options.click();
+    platform::test::click(form->Options);
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
+    platform::test::click(form->SaveAs1);
     EXPECT_EQ(dialogs->shown().back().save().directory, utf8Of(folder.path()));
     EXPECT_EQ(dialogs->shown().back().save().fileName, "Иван Петров.txt");
 }
@@ -227,7 +227,7 @@ TEST_F(MenuCommands, AboutShowsTheCreditsInAWarningWithOk)
 {
     open();
     dialogs->answerMessage(R::OK);
-    form->About1.click();
+    platform::test::click(form->About1);
     const platform::MessageRequest& about = dialogs->shown().back().message();
     EXPECT_EQ(about.caption, "Warning");
     EXPECT_EQ(about.kind, platform::MessageKind::Warning);

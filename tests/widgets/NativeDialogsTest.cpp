@@ -206,7 +206,7 @@ TEST_P(FocusedButton, EnterPressesIt)
     const int terminations = platform::terminateRequests(platform::Application::instance());
     if (row.command) {
         open();
-        form->Button1.click(); // a test under way, for New to end
+        platform::test::click(form->Button1); // a test under way, for New to end
     }
     const DialogScript script(row.steps, mainWindow());
     if (row.command)
@@ -226,14 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
         FocusedButtonCase{"NamePromptCancel", {character(L'x'), key(VK_TAB), key(VK_TAB), key(VK_RETURN)}, L"Cancel",
                           {}, [](TForm1&) { EXPECT_EQ(UserName, "Иван Петров"); }},
         FocusedButtonCase{"FolderPromptCancel", {character(L'x'), key(VK_TAB), key(VK_TAB), key(VK_RETURN)}, L"Cancel",
-                          [](TForm1& f) { f.Options.click(); },
+                          [](TForm1& f) { platform::test::click(f.Options); },
                           [](TForm1& f) { EXPECT_EQ(f.SaveDialog1.initialDir(), "c:"); }},
         // OK would end the program (after the question whether to save).
         FocusedButtonCase{"ExitQuestionCancel", {key(VK_TAB), key(VK_RETURN)}, L"Cancel",
-                          [](TForm1& f) { f.Exit1.click(); }, [](TForm1&) {}},
+                          [](TForm1& f) { platform::test::click(f.Exit1); }, [](TForm1&) {}},
         // Yes would end the test under way.
         FocusedButtonCase{"NewQuestionNo", {key(VK_TAB), key(VK_RETURN)}, L"&No",
-                          [](TForm1& f) { f.New1.click(); },
+                          [](TForm1& f) { platform::test::click(f.New1); },
                           [](TForm1& f) {
                               EXPECT_EQ(Running, 1);
                               EXPECT_FALSE(f.RichEdit1.isReadOnly());

@@ -35,7 +35,7 @@ TEST_F(QtEditor, InputMethodTextIntoALockedEditorIsAnnouncedButNotTaken)
 TEST_F(QtEditor, CommittedInputMethodTextIsReportedOncePerCharacter)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("ab");
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("жё😀"));
@@ -50,7 +50,7 @@ TEST_F(QtEditor, CommittedInputMethodTextIsReportedOncePerCharacter)
 TEST_F(QtEditor, PreeditTextIsNotReported)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     form->Label1.setCaption("untouched");
     QInputMethodEvent preedit(QStringLiteral("k"), {});
     QApplication::sendEvent(editor(), &preedit);
@@ -60,7 +60,7 @@ TEST_F(QtEditor, PreeditTextIsNotReported)
 TEST_F(QtEditor, AScreenReaderHearsEachFigureWithItsCaption)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(9);
     type("ab");
     EXPECT_EQ(platform::widgetOf(form->Label1)->accessibleName(), "Количество знаков: 1");
@@ -82,7 +82,7 @@ TEST_F(QtEditor, TheTextInWindows1251IsItsTextConvertedLoneSurrogatesToo)
          {QString(), QStringLiteral("a"), QStringLiteral("\n\n"), QString::fromUtf8("Жук\u2028жук\u00a0\u2029ë"),
           QString::fromUtf8("?😀x中") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC00)}) {
         plain->setPlainText(text);
-        EXPECT_EQ(form->RichEdit1.textInWindows1251(), platform::toWindows1251(form->RichEdit1.text()))
+        EXPECT_EQ(platform::test::textInWindows1251(form->RichEdit1), platform::toWindows1251(form->RichEdit1.text()))
             << text.toStdString();
     }
 }

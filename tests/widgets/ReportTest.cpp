@@ -36,7 +36,7 @@ protected:
     void saveAs(const std::string& file, int filterIndex = 0)
     {
         dialogs->answerSave(file, {}, filterIndex);
-        form->SaveAs1.click();
+        platform::test::click(form->SaveAs1);
     }
 
     Names folderEntries() const
@@ -73,7 +73,7 @@ TEST_P(ReportBytes, AreThoseOfTheFixture)
     const BytesCase& row = GetParam();
     openWith(row.userName);
     if (row.started)
-        form->Button1.click();
+        platform::test::click(form->Button1);
     tick(row.ticks);
     for (std::size_t i = 0; i < row.lines.size(); ++i) {
         if (i > 0)
@@ -100,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Report, SaveAsStopsTheClockAndLocksTheEditorEvenWhenCancelled)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
+    platform::test::click(form->SaveAs1);
     EXPECT_EQ(Running, 0);
     EXPECT_TRUE(form->RichEdit1.isReadOnly());
     EXPECT_TRUE(form->Button2.isVisible());
@@ -146,7 +146,7 @@ TEST_F(Report, ACancelledDialogChangesNoSetting)
     open();
     saveAs(path("kept.txt"), 1);
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
+    platform::test::click(form->SaveAs1);
     EXPECT_EQ(form->SaveDialog1.fileName(), path("kept.txt"));
     EXPECT_EQ(form->SaveDialog1.filterIndex(), 1);
 }
@@ -154,7 +154,7 @@ TEST_F(Report, ACancelledDialogChangesNoSetting)
 TEST_F(Report, SavingRightAfterTypingShowsTheCountBeforeTheLastKey)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("hello");
     saveAs(path("lag.txt"));
     EXPECT_NE(readFile(path("lag.txt")).find(platform::toWindows1251("Вы написали 4 байт за 0 сек.\r\n")),
@@ -164,7 +164,7 @@ TEST_F(Report, SavingRightAfterTypingShowsTheCountBeforeTheLastKey)
 TEST_F(Report, AMissingFolderGivesCannotCreateFileWithTheFullPath)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     const std::string target = utf8Of(folder.path() / "missing" / "report.txt");
     saveAs(target);
     EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Cannot create file " + target + "."});
@@ -194,7 +194,7 @@ TEST_F(Report, TheEditorsTextInWindows1251IsItsTextConverted)
     for (const std::string& text : {std::string(), std::string("a"), std::string("\n\n"),
                                     std::string("Жук\u2028жук\u00a0\u2029ë"), std::string("?😀x中y")}) {
         platform::test::putText(form->RichEdit1, text);
-        EXPECT_EQ(form->RichEdit1.textInWindows1251(), platform::toWindows1251(form->RichEdit1.text()))
+        EXPECT_EQ(platform::test::textInWindows1251(form->RichEdit1), platform::toWindows1251(form->RichEdit1.text()))
             << text;
     }
 }
@@ -232,7 +232,7 @@ TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
     const Names before = folderEntries();
 
     // A text of more than two parts, so that the second write comes.
-    form->Button1.click();
+    platform::test::click(form->Button1);
     // Short lines: an edit control that wraps a long line measures the rest
     // of it again for each line it makes (Wine's takes seconds).
     std::string text;

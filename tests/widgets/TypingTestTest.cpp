@@ -27,21 +27,21 @@ TEST_F(Typing, StartsReady)
 TEST_F(Typing, StartAndFinishMoveThroughTheStates)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     EXPECT_EQ(state(), typing);
     EXPECT_EQ(TickCount, 1);
     EXPECT_TRUE(form->RichEdit1.hasFocus());
 
-    form->Button2.click();
+    platform::test::click(form->Button2);
     EXPECT_EQ(state(), finished);
 }
 
 TEST_F(Typing, SaveAsWhileTypingStopsWithFinishStillShown)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
+    platform::test::click(form->SaveAs1);
     EXPECT_EQ(state(), stoppedBySave);
 }
 
@@ -50,11 +50,11 @@ TEST_F(Typing, SaveAsWhileTypingStopsWithFinishStillShown)
 TEST_F(Typing, NewWhileTypingReturnsToReady)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     dialogs->answerMessage(platform::DialogResult::Yes);
     dialogs->answerMessage(platform::DialogResult::No);
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(state(), ready);
     ASSERT_TRUE(form->Button1.hasFocus());
 
@@ -67,7 +67,7 @@ TEST_F(Typing, NewWhileTypingReturnsToReady)
 TEST_F(Typing, FinishBeforeStartChangesNothing)
 {
     open();
-    form->Button2.click();
+    platform::test::click(form->Button2);
     EXPECT_EQ(state(), ready);
 }
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(8);
     EXPECT_EQ(form->Label2.caption(), "0");
     tick(1);
@@ -121,9 +121,9 @@ TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
 TEST_F(Typing, ClockStandsStillWhileStoppedButTicksGoOnCounting)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(19);
-    form->Button2.click();
+    platform::test::click(form->Button2);
     const int ticksBefore = TickCount;
     tick(50);
     EXPECT_EQ(form->Label2.caption(), "2");
@@ -136,9 +136,9 @@ TEST_F(Typing, EveryTickEmptiesTheClipboardWhateverTheState)
     open();
     const int before = clipboard->clears();
     tick(3);
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(2);
-    form->Button2.click();
+    platform::test::click(form->Button2);
     tick(1);
     EXPECT_EQ(clipboard->clears(), before + 6);
 }
@@ -159,7 +159,7 @@ TEST_F(Typing, TheClearingTakesItsPaceFromTheClocksTimer)
 TEST_F(Typing, TheCountLagsOneKeyBehindTheText)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     EXPECT_EQ(form->Label1.caption(), "2");
     EXPECT_EQ(form->RichEdit1.text(), "abc");
@@ -170,7 +170,7 @@ TEST_F(Typing, TheCountLagsOneKeyBehindTheText)
 TEST_F(Typing, EnterAddsTwoCharacters)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("ab");
     key(Key::Return);
     type("c");
@@ -183,7 +183,7 @@ TEST_F(Typing, EnterAddsTwoCharacters)
 TEST_F(Typing, BackspaceCountsTheCharacterItDeletes)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     key(Key::Backspace);
     EXPECT_EQ(form->Label1.caption(), "3");
@@ -193,7 +193,7 @@ TEST_F(Typing, BackspaceCountsTheCharacterItDeletes)
 TEST_F(Typing, RateIsCharactersPerMinuteTruncated)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type(std::string(45, 'x'));
     ElapsedSeconds = 7;
     type("y");
@@ -203,7 +203,7 @@ TEST_F(Typing, RateIsCharactersPerMinuteTruncated)
 TEST_F(Typing, KeysInTheFirstSecondLeaveTheRate)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(8);
     type("hello");
     EXPECT_EQ(form->Label3.caption(), "0");
@@ -215,7 +215,7 @@ TEST_F(Typing, KeysInTheFirstSecondLeaveTheRate)
 TEST_F(Typing, RateIsNotRecomputedOnTicks)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(9);
     type("ab");
     EXPECT_EQ(form->Label3.caption(), "60");
@@ -243,9 +243,9 @@ TEST_F(Typing, BeforeStartTypingChangesNoTextButShowsTheLength)
 TEST_F(Typing, AfterFinishKeysShowTheUnchangedLength)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abcd");
-    form->Button2.click();
+    platform::test::click(form->Button2);
     tick(20);
     EXPECT_EQ(form->Label1.caption(), "3");
     type("xy");
@@ -256,7 +256,7 @@ TEST_F(Typing, AfterFinishKeysShowTheUnchangedLength)
 TEST_F(Typing, AClipboardFailureIsShownOnceAndTheTicksThenRecoverSilently)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     clipboard->setFailing(true);
     // More failing ticks while the first box is open are not shown.
     dialogs->whileNextErrorBoxOpen([this] { tick(5); });

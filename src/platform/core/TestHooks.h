@@ -9,8 +9,10 @@
 #include <string>
 
 namespace platform {
+class Button;
 class Control;
 class Form;
+class MenuItem;
 class RichEdit;
 } // namespace platform
 
@@ -74,6 +76,16 @@ void press(const KeyStroke& stroke);
 void press(Control& control, const KeyStroke& stroke);
 // Each character of the UTF-8 text as the key that types it.
 void type(Control& control, const std::string& utf8);
+
+// The button clicked as the user would.
+void click(Button& button);
+// The item's command run at once, as choosing it does once the menu has
+// closed.
+void click(MenuItem& item);
+
+// The editor's text in Windows-1251, converted from the editor's own text
+// in one pass: a character the code page lacks becomes "?".
+std::string textInWindows1251(const RichEdit& editor);
 
 // The editor's whole text set as the program's own code would (not keys,
 // not a paste): for texts too long to type. "\n" breaks a line.

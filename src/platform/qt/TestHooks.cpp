@@ -4,18 +4,24 @@
 // offscreen platform, and Qt's own clipboard for another program's copy.
 #include "TestHooks.h"
 
+#include "platform/Button.h"
 #include "platform/Form.h"
+#include "platform/MainMenu.h"
 #include "platform/RichEdit.h"
 
 #include "DialogHosting.h"
+#include "MenuImpl.h"
 #include "QtDialogHost.h"
 #include "QtHandles.h"
+#include "Windows1251Encoding.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <memory>
@@ -143,6 +149,25 @@ void type(Control& control, const std::string& utf8)
 {
     for (const char32_t c : QString::fromStdString(utf8).toUcs4())
         press(control, {Key::Character, c});
+}
+
+void click(Button& button)
+{
+    static_cast<QAbstractButton*>(widgetOf(button))->click();
+}
+
+void click(MenuItem& item)
+{
+    choose(item);
+}
+
+std::string textInWindows1251(const RichEdit& editor)
+{
+    const QString text = static_cast<const QPlainTextEdit*>(widgetOf(editor))->document()->toRawText();
+    std::string bytes;
+    appendWindows1251(bytes, {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())},
+                      true);
+    return bytes;
 }
 
 void putText(RichEdit& editor, const std::string& utf8)

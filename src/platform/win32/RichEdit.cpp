@@ -7,7 +7,6 @@
 #include "FormImpl.h"
 #include "StringList.h"
 #include "Utf16.h"
-#include "Windows1251Text.h"
 
 namespace platform {
 
@@ -39,11 +38,6 @@ void RichEdit::define(const Definition& definition)
 std::string RichEdit::text() const
 {
     return win32::toUtf8(editorOf(*this).textUtf16());
-}
-
-std::string RichEdit::textInWindows1251() const
-{
-    return win32::windows1251Of(editorOf(*this).textUtf16());
 }
 
 void RichEdit::addTextTo(StringList& list) const

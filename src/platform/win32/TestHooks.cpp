@@ -8,14 +8,19 @@
 // display and is no user's.
 #include "TestHooks.h"
 
+#include "platform/Button.h"
 #include "platform/Form.h"
+#include "platform/MainMenu.h"
 #include "platform/RichEdit.h"
 
 #include "ControlImpl.h"
 #include "DialogHost.h"
 #include "DialogHosting.h"
 #include "FormImpl.h"
+#include "MenuImpl.h"
 #include "Utf16.h"
+#include "WindowText.h"
+#include "Windows1251Text.h"
 
 #include <windows.h>
 
@@ -263,6 +268,24 @@ void type(Control& control, const std::string& utf8)
         }
         press(control, {Key::Character, c});
     }
+}
+
+void click(Button& button)
+{
+    // What a click makes the button tell its window.
+    const HWND handle = implOf(button).handle();
+    SendMessageW(GetParent(handle), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(handle), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(handle));
+}
+
+void click(MenuItem& item)
+{
+    choose(item);
+}
+
+std::string textInWindows1251(const RichEdit& editor)
+{
+    return win32::windows1251Of(win32::windowTextUtf16(implOf(editor).handle()));
 }
 
 void putText(RichEdit& editor, const std::string& utf8)
