@@ -7,6 +7,7 @@
 #include "FormImpl.h"
 #include "StringList.h"
 #include "Utf16.h"
+#include "Windows1251Text.h"
 
 namespace platform {
 
