@@ -13,7 +13,16 @@
 out=$(mktemp "${TMPDIR:-/tmp}/tastorun-wine-test.XXXXXX") || exit 1
 trap 'rm -f "$out"' EXIT
 trap 'cat "$out"; exit 143' TERM
-"$@" </dev/null >"$out" 2>&1
-status=$?
+# Now and then, with many programs starting at once, Wine's launcher fails
+# to start one at all ("Application could not be started", before the
+# program has written a line): that start is made again, twice at most.
+attempt=1
+while :; do
+    "$@" </dev/null >"$out" 2>&1
+    status=$?
+    [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] \
+        && head -n 1 "$out" | grep -q '^Application could not be started' || break
+    attempt=$((attempt + 1))
+done
 cat "$out"
 exit "$status"
