@@ -9,6 +9,7 @@
 #include "Dispatcher.h"
 #include "platform/Application.h"
 #include "QtHandles.h"
+#include "TimerMode.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -81,7 +82,7 @@ void tickUnchanged(benchmark::State& state)
         return;
     TForm1& form = *started;
     const std::int32_t secondsBefore = ElapsedSeconds;
-    const std::int64_t ticks = runTicks(state, [&form] { form.Timer1.fire(); });
+    const std::int64_t ticks = runTicks(state, [&form] { platform::fire(form.Timer1); });
     std::string error = checkClock(form);
     if (error.empty() && ElapsedSeconds - secondsBefore < ticks / 10 - 1)
         error = "the clock did not advance";
@@ -107,7 +108,7 @@ void tickFromTimeout(benchmark::State& state)
     const std::int64_t ticks = runTicks(state, [&form, &at] {
         benchmark::DoNotOptimize(Clock::now());
         at += std::chrono::milliseconds(100);
-        form.Timer1.catchUp(at);
+        platform::catchUp(form.Timer1, at);
     });
     std::string error = checkClock(form);
     // One handler call a timeout: the clock moves a second every ten.
@@ -170,7 +171,7 @@ void tickAfterResize(benchmark::State& state, bool resize)
             bench::settle();
         }
         const Clock::time_point start = Clock::now();
-        form.Timer1.fire();
+        platform::fire(form.Timer1);
         if (withEvents)
             bench::settle();
         state.SetIterationTime(secondsSince(start));
@@ -179,7 +180,7 @@ void tickAfterResize(benchmark::State& state, bool resize)
     }
     qtWindow->resize(original);
     bench::settle();
-    form.Timer1.fire();
+    platform::fire(form.Timer1);
     bench::settle();
     if (!error.empty())
         state.SkipWithError(error.c_str());
@@ -207,7 +208,7 @@ void soak(benchmark::State& state)
     std::int64_t ticks = 0;
     const auto run = [&](std::int64_t count) {
         for (std::int64_t i = 0; i < count; ++i) {
-            form.Timer1.fire();
+            platform::fire(form.Timer1);
             if (++ticks % 10 == 0)
                 bench::settle();
         }

@@ -119,9 +119,10 @@ void editorText(benchmark::State& state)
     TForm1& form = window.form();
     std::size_t size = 0;
     for (auto _ : state) {
-        const std::string text = form.RichEdit1.textInWindows1251();
-        size = text.size();
-        benchmark::DoNotOptimize(text.data());
+        platform::StringList list;
+        form.RichEdit1.addTextTo(list);
+        size = list.bytes().size();
+        benchmark::DoNotOptimize(list.bytes().data());
     }
     if (size < static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("the text is shorter than the editor's");

@@ -380,11 +380,11 @@ struct Bench {
         form.Timer1.define(100, true);
         auto at = std::chrono::steady_clock::now();
         timing.group({
-            Case{"Tick/Tastorun", 1000, [this, &ticks] { form.Timer1.fire(); ++ticks; }, {}, [] { settle(); }, {}},
+            Case{"Tick/Tastorun", 1000, [this, &ticks] { platform::fire(form.Timer1); ++ticks; }, {}, [] { settle(); }, {}},
             Case{"Tick/EmptyDispatch", 1000, [&dispatcher, &empty] { dispatcher.dispatch(empty); }, {}, {}, {}},
             Case{"Tick/FromTimeout", 1000, [this, &at, &ticks] {
                 at += std::chrono::milliseconds(100);
-                form.Timer1.catchUp(at);
+                platform::catchUp(form.Timer1, at);
                 ++ticks;
             }, {}, [] { settle(); }, {}},
         });

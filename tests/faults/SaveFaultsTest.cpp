@@ -5,6 +5,7 @@
 #include "BackgroundRemoval.h"
 #include "FolderSnapshot.h"
 #include "FormFixture.h"
+#include "QtHandles.h"
 #include "RowName.h"
 
 #include "Windows1251.h"
@@ -113,16 +114,16 @@ protected:
     // the count shows it.
     void putText(const QString& text)
     {
-        form->Button1.click();
-        static_cast<QPlainTextEdit*>(editor())->setPlainText(text);
-        static_cast<QPlainTextEdit*>(editor())->moveCursor(QTextCursor::End);
+        platform::test::click(form->Button1);
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->setPlainText(text);
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->moveCursor(QTextCursor::End);
         type("!");
     }
 
     void saveAs(const QString& path, ScriptedDialogs::WhileOpen whileOpen = {})
     {
         dialogs->answerSave(path.toStdString(), std::move(whileOpen));
-        form->SaveAs1.click();
+        platform::test::click(form->SaveAs1);
     }
 
     std::vector<std::string> cannotCreate(const QString& path) const

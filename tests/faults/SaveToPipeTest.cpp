@@ -3,6 +3,7 @@
 // the other end, the save returns within moments, says what went wrong, and
 // the program goes on ticking and emptying the clipboard.
 #include "FormFixture.h"
+#include "QtHandles.h"
 #include "RowName.h"
 
 #include "Report.h"
@@ -169,12 +170,12 @@ protected:
     // reader that stops leaves the writer waiting.
     void startWithALongText()
     {
-        form->Button1.click();
+        platform::test::click(form->Button1);
         QString text;
         for (int line = 0; line < 2000; ++line)
             text += QString(99, QLatin1Char('a')) + QLatin1Char('\n');
-        static_cast<QPlainTextEdit*>(editor())->setPlainText(text + "Жук");
-        static_cast<QPlainTextEdit*>(editor())->moveCursor(QTextCursor::End);
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->setPlainText(text + "Жук");
+        static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1))->moveCursor(QTextCursor::End);
         type("!");
         tick(25);
     }
@@ -210,7 +211,7 @@ TEST_P(SaveToPipe, ReturnsAtOnceOrAfterAShortWaitAndTheProgramGoesOn)
         if (row.device == nullptr)
             rescue.emplace(target);
         const Clock::time_point start = Clock::now();
-        form->SaveAs1.click();
+        platform::test::click(form->SaveAs1);
         took = Clock::now() - start;
     }
 

@@ -2,6 +2,7 @@
 #include "ProgramUnderTest.h"
 
 #include "Tastorun.h"
+#include "TestHooks.h"
 #include "TestSwitches.h"
 
 #include "platform/Application.h"
@@ -277,7 +278,7 @@ void ProgramUnderTest::run(const Script& script)
         switch (aside.kind) {
         case Aside::Kind::Ticks:
             for (int i = 0; i < aside.count; ++i)
-                form_->Timer1.fire();
+                platform::fire(form_->Timer1);
             break;
         case Aside::Kind::ClipboardHeld: clipboard_->held = true; break;
         case Aside::Kind::ClipboardFree: clipboard_->held = false; break;
@@ -308,8 +309,8 @@ void ProgramUnderTest::take(const Step& step)
         form_->show();
         (void)QTest::qWaitForWindowActive(platform::windowOf(*form_));
         break;
-    case Step::Kind::Start: form_->Button1.click(); break;
-    case Step::Kind::Finish: form_->Button2.click(); break;
+    case Step::Kind::Start: platform::test::click(form_->Button1); break;
+    case Step::Kind::Finish: platform::test::click(form_->Button2); break;
     case Step::Kind::Ticks: run({ticksAside(step.count)}); break;
     case Step::Kind::ClipboardHeld: clipboard_->held = true; break;
     case Step::Kind::ClipboardFree: clipboard_->held = false; break;
@@ -333,22 +334,22 @@ void ProgramUnderTest::take(const Step& step)
         if (step.viaShortcut)
             sendKey(Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
         else
-            form_->New1.click();
+            platform::test::click(form_->New1);
         break;
     case Step::Kind::SaveAs:
         if (step.viaShortcut)
             sendKey(Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
         else
-            form_->SaveAs1.click();
+            platform::test::click(form_->SaveAs1);
         break;
     case Step::Kind::Exit:
         if (step.viaShortcut)
             sendKey(Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
         else
-            form_->Exit1.click();
+            platform::test::click(form_->Exit1);
         break;
-    case Step::Kind::Options: form_->Options.click(); break;
-    case Step::Kind::About: form_->About1.click(); break;
+    case Step::Kind::Options: platform::test::click(form_->Options); break;
+    case Step::Kind::About: platform::test::click(form_->About1); break;
     }
     dialogs_->end();
     platform::setWriteFaults(nullptr);

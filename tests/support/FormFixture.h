@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on the real layer, with a script in place of the
-// person at the dialogs, a clipboard that can fail, and a clock moved by hand.
+// person at the dialogs, a clipboard that can fail, and a clock moved by
+// hand. It drives the window through the layer and the tests' hooks alone,
+// so that the same cases run on every back end.
 #pragma once
 
 #include "BackgroundRemoval.h"
-#include "Keyboard.h"
 #include "ScriptedDialogs.h"
 #include "TestClipboard.h"
+#include "TestHooks.h"
 #include "Tastorun.h"
 #include "TestSwitches.h"
 
 #include "platform/Application.h"
 #include "FileWriter.h"
-#include "QtHandles.h"
-
-#include <QMainWindow>
-#include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
 // The four values that make up the test's state.
@@ -41,6 +40,7 @@ class FormFixture : public ::testing::Test {
 public:
     using State = TestState;
     using Figures = ::Figures;
+    using Key = platform::test::Key;
 
 protected:
     void SetUp() override
@@ -53,6 +53,8 @@ protected:
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         platform::setDialogHost(std::move(scripted));
+        // The clipboard is never really emptied: what a test copies stays
+        // as it was put there.
         auto testClipboard = std::make_unique<TestClipboard>();
         clipboard = testClipboard.get();
         platform::setClipboardBackend(std::move(testClipboard));
@@ -76,8 +78,7 @@ protected:
     void openWith(std::optional<std::string> name)
     {
         dialogs->answerInput(std::move(name));
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(platform::windowOf(*form)));
+        ASSERT_TRUE(platform::test::showAndActivate(*form));
     }
 
     void open() { openWith("Иван Петров"); }
@@ -85,27 +86,26 @@ protected:
     void tick(int count = 1)
     {
         for (int i = 0; i < count; ++i)
-            form->Timer1.fire();
+            platform::fire(form->Timer1);
     }
 
-    QWidget* editor() const { return platform::widgetOf(form->RichEdit1); }
-
-    // A key with the text the keyboard delivers with it.
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    // A key into the editor, with the text the keyboard delivers with it.
+    void key(Key key, unsigned modifiers = platform::test::NoModifier)
     {
-        QString text;
-        switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: text = QStringLiteral("\r"); break;
-        case Qt::Key_Backspace: text = QStringLiteral("\b"); break;
-        case Qt::Key_Delete: text = QStringLiteral("\x7f"); break;
-        default: break;
-        }
-        QTest::sendKeyEvent(QTest::Press, editor(), key, text, modifiers);
-        QTest::sendKeyEvent(QTest::Release, editor(), key, text, modifiers);
+        platform::test::press(form->RichEdit1, {key, 0, modifiers});
+    }
+    // A character key into the editor: a letter with Ctrl, say.
+    void key(char32_t character, unsigned modifiers)
+    {
+        platform::test::press(form->RichEdit1, {Key::Character, character, modifiers});
+    }
+    // A key into the control that has the focus.
+    void keyToFocus(Key key, unsigned modifiers = platform::test::NoModifier, char32_t character = 0)
+    {
+        platform::test::press({key, character, modifiers});
     }
 
-    void type(const QString& text) { typeText(editor(), text); }
+    void type(const std::string& utf8) { platform::test::type(form->RichEdit1, utf8); }
 
     State state() const
     {

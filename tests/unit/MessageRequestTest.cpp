@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the message dialog worked out before any widget shows it.
+#include "MessageRules.h"
 #include "RowName.h"
 
 #include "DialogHost.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using platform::DialogButton;
-using platform::MessageDialog;
 using platform::MessageKind;
 using B = DialogButton;
 
@@ -32,7 +32,7 @@ class MessageButtons : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(MessageButtons, StandInOrderWithTheirDefaultAndEscape)
 {
-    const auto request = MessageDialog::request("text", MessageKind::Confirmation, GetParam().given);
+    const auto request = platform::messageRequest("text", MessageKind::Confirmation, GetParam().given);
     EXPECT_EQ(request.buttons, GetParam().shown);
     EXPECT_EQ(request.defaultButton, GetParam().defaultButton);
     EXPECT_EQ(request.escapeButton, GetParam().escapeButton);
@@ -50,18 +50,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MessageRequest, KindSetsTheCaption)
 {
-    EXPECT_EQ(MessageDialog::request("", MessageKind::Confirmation, {B::OK}).caption, "Confirm");
-    EXPECT_EQ(MessageDialog::request("", MessageKind::Warning, {B::OK}).caption, "Warning");
+    EXPECT_EQ(platform::messageRequest("", MessageKind::Confirmation, {B::OK}).caption, "Confirm");
+    EXPECT_EQ(platform::messageRequest("", MessageKind::Warning, {B::OK}).caption, "Warning");
 }
 
 TEST(MessageRequest, CrLfAndCrLfPairsStartNewLines)
 {
-    EXPECT_EQ(MessageDialog::request("a\rb\nc\r\nd", MessageKind::Warning, {B::OK}).text, "a\nb\nc\nd");
+    EXPECT_EQ(platform::messageRequest("a\rb\nc\r\nd", MessageKind::Warning, {B::OK}).text, "a\nb\nc\nd");
 }
 
 TEST(ErrorBoxRequest, HasTheTitleAStopIconOneOkAndThePeriod)
 {
-    const auto request = platform::ErrorBox::request("Tastorun", "Cannot open clipboard");
+    const auto request = platform::errorBoxRequest("Tastorun", "Cannot open clipboard");
     EXPECT_EQ(request.caption, "Tastorun");
     EXPECT_EQ(request.kind, MessageKind::Error);
     EXPECT_EQ(request.text, "Cannot open clipboard.");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs a person sees, driven with real key presses.
+#include "MessageRules.h"
 #include "Keyboard.h"
 #include "RowName.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 using platform::DialogButton;
 using platform::DialogResult;
-using platform::MessageDialog;
 using platform::MessageKind;
 using B = DialogButton;
 using R = DialogResult;
@@ -58,7 +58,7 @@ void act(platform::qt::MessageWindow& window, Action action)
 
 TEST_P(MessageAnswer, ReturnsTheButtonsNumber)
 {
-    const auto request = MessageDialog::request("Question?", MessageKind::Confirmation, GetParam().buttons);
+    const auto request = platform::messageRequest("Question?", MessageKind::Confirmation, GetParam().buttons);
     platform::qt::MessageWindow window(request);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MessageWindow, ShowsTheCaptionsAndTextAsGiven)
 {
-    const auto request = MessageDialog::request("one\rtwo", MessageKind::Confirmation,
+    const auto request = platform::messageRequest("one\rtwo", MessageKind::Confirmation,
                                                 {B::Cancel, B::OK, B::No, B::Yes});
     platform::qt::MessageWindow window(request);
     EXPECT_EQ(window.windowTitle(), "Confirm");
@@ -112,7 +112,7 @@ TEST(MessageWindow, WrapsOnlyLinesWiderThanHalfTheScreen)
     const int halfScreen = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
     for (const QString& text : {QStringLiteral("Вы действительно хотите создать новый файл?"),
                                 QString(400, QLatin1Char('w')).replace(QLatin1Char('w'), "word ")}) {
-        platform::qt::MessageWindow window(MessageDialog::request(text.toStdString(), MessageKind::Confirmation,
+        platform::qt::MessageWindow window(platform::messageRequest(text.toStdString(), MessageKind::Confirmation,
                                                               {B::Yes, B::No}));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -133,7 +133,7 @@ TEST(MessageWindow, WrapsOnlyLinesWiderThanHalfTheScreen)
 
 TEST(MessageWindow, IsApplicationModal)
 {
-    platform::qt::MessageWindow window(MessageDialog::request("x", MessageKind::Warning, {B::OK}));
+    platform::qt::MessageWindow window(platform::messageRequest("x", MessageKind::Warning, {B::OK}));
     EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(window.windowTitle(), "Warning");
 }
@@ -152,7 +152,7 @@ TEST(OnScreenDialogHost, MessageDialogRunsModallyAndReturnsTheAnswer)
 {
     platform::OnScreenDialogHost host;
     whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_N); });
-    EXPECT_EQ(host.showMessage(MessageDialog::request("?", MessageKind::Confirmation, {B::Yes, B::No})),
+    EXPECT_EQ(host.showMessage(platform::messageRequest("?", MessageKind::Confirmation, {B::Yes, B::No})),
               R::No);
 }
 
@@ -257,14 +257,14 @@ TEST_P(FocusedButton, IsTheOneTheKeyPresses)
         break;
     }
     case Dialog::ErrorBox:
-        EXPECT_EQ(host.showMessage(platform::ErrorBox::request("Tastorun", "Cannot open clipboard")),
+        EXPECT_EQ(host.showMessage(platform::errorBoxRequest("Tastorun", "Cannot open clipboard")),
                   platform::resultOf(row.pressed));
         break;
     default: {
         const std::vector<DialogButton> buttons = row.dialog == Dialog::YesNo      ? std::vector{B::Yes, B::No}
                                                 : row.dialog == Dialog::OkCancel ? std::vector{B::OK, B::Cancel}
                                                                                  : std::vector{B::OK};
-        EXPECT_EQ(host.showMessage(MessageDialog::request("?", MessageKind::Confirmation, buttons)),
+        EXPECT_EQ(host.showMessage(platform::messageRequest("?", MessageKind::Confirmation, buttons)),
                   platform::resultOf(row.pressed));
     }
     }

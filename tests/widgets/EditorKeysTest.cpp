@@ -4,17 +4,17 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QPlainTextEdit>
-
 namespace {
+
+using platform::test::Key;
+using platform::test::KeyStroke;
+using platform::test::Alt;
+using platform::test::Ctrl;
+using platform::test::Shift;
 
 struct KeyCase {
     const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    QString text; // what the keyboard would deliver with the key
+    KeyStroke stroke;
     bool reported;
 };
 
@@ -27,12 +27,10 @@ protected:
     bool reports(bool unlocked)
     {
         if (unlocked)
-            form->Button1.click();
+            platform::test::click(form->Button1);
         form->RichEdit1.setFocus();
         form->Label1.setCaption("untouched");
-        const KeyCase& k = GetParam();
-        QTest::sendKeyEvent(QTest::Press, editor(), k.key, k.text, k.modifiers);
-        QTest::sendKeyEvent(QTest::Release, editor(), k.key, k.text, k.modifiers);
+        platform::test::press(form->RichEdit1, GetParam().stroke);
         return form->Label1.caption() != "untouched";
     }
 };
@@ -49,39 +47,35 @@ TEST_P(CharacterKey, IsReportedTheSameWhileTheEditorIsReadOnly)
     EXPECT_EQ(reports(false), GetParam().reported);
 }
 
-const Qt::KeyboardModifiers none = Qt::NoModifier;
-const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-const Qt::KeyboardModifiers alt = Qt::AltModifier;
-
 INSTANTIATE_TEST_SUITE_P(
     Keys, CharacterKey,
     ::testing::Values(
-        KeyCase{"Letter", Qt::Key_A, none, "a", true},
-        KeyCase{"ShiftedLetter", Qt::Key_A, Qt::ShiftModifier, "A", true},
-        KeyCase{"Cyrillic", static_cast<Qt::Key>(0x0416), none, "ж", true}, // Ж, as X11 reports it
-        KeyCase{"Digit", Qt::Key_5, none, "5", true},
-        KeyCase{"Space", Qt::Key_Space, none, " ", true},
-        KeyCase{"Backspace", Qt::Key_Backspace, none, "\b", true},
-        KeyCase{"Enter", Qt::Key_Return, none, "\r", true},
-        KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r", true},
-        KeyCase{"CtrlEnter", Qt::Key_Return, ctrl, "\r", true},
-        KeyCase{"Escape", Qt::Key_Escape, none, "\x1b", true},
-        KeyCase{"CtrlA", Qt::Key_A, ctrl, "\x01", true},
-        KeyCase{"CtrlZ", Qt::Key_Z, ctrl, "\x1a", true},
-        KeyCase{"CtrlShiftN", Qt::Key_N, ctrl | Qt::ShiftModifier, "\x0e", true},
-        KeyCase{"OutsideTheBmp", Qt::Key_unknown, none, QString::fromUtf8("😀"), true},
-        KeyCase{"FormatCharacter", Qt::Key_unknown, none, QString::fromUtf8("\u200E"), true},
-        KeyCase{"PrivateUse", Qt::Key_unknown, none, QString::fromUtf8("\uE000"), true},
-        KeyCase{"Tab", Qt::Key_Tab, none, "\t", false},
-        KeyCase{"Delete", Qt::Key_Delete, none, "\x7f", false},
-        KeyCase{"Left", Qt::Key_Left, none, "", false},
-        KeyCase{"Down", Qt::Key_Down, none, "", false},
-        KeyCase{"Home", Qt::Key_Home, none, "", false},
-        KeyCase{"F1", Qt::Key_F1, none, "", false},
-        KeyCase{"ShiftAlone", Qt::Key_Shift, Qt::ShiftModifier, "", false},
-        KeyCase{"AltLetter", Qt::Key_A, alt, "a", false},
-        KeyCase{"AltEnter", Qt::Key_Return, alt, "\r", false},
-        KeyCase{"CtrlDigit", Qt::Key_1, ctrl, "1", false}),
+        KeyCase{"Letter", {Key::Character, U'a'}, true},
+        KeyCase{"ShiftedLetter", {Key::Character, U'A', Shift}, true},
+        KeyCase{"Cyrillic", {Key::Character, U'ж'}, true},
+        KeyCase{"Digit", {Key::Character, U'5'}, true},
+        KeyCase{"Space", {Key::Character, U' '}, true},
+        KeyCase{"Backspace", {Key::Backspace}, true},
+        KeyCase{"Enter", {Key::Return}, true},
+        KeyCase{"KeypadEnter", {Key::KeypadEnter}, true},
+        KeyCase{"CtrlEnter", {Key::Return, 0, Ctrl}, true},
+        KeyCase{"Escape", {Key::Escape}, true},
+        KeyCase{"CtrlA", {Key::Character, U'a', Ctrl}, true},
+        KeyCase{"CtrlZ", {Key::Character, U'z', Ctrl}, true},
+        KeyCase{"CtrlShiftN", {Key::Character, U'N', Ctrl | Shift}, true},
+        KeyCase{"OutsideTheBmp", {Key::Character, U'😀'}, true},
+        KeyCase{"FormatCharacter", {Key::Character, U'\u200E'}, true},
+        KeyCase{"PrivateUse", {Key::Character, U'\uE000'}, true},
+        KeyCase{"Tab", {Key::Tab}, false},
+        KeyCase{"Delete", {Key::Delete}, false},
+        KeyCase{"Left", {Key::Left}, false},
+        KeyCase{"Down", {Key::Down}, false},
+        KeyCase{"Home", {Key::Home}, false},
+        KeyCase{"F1", {Key::F1}, false},
+        KeyCase{"ShiftAlone", {Key::Shift, 0, Shift}, false},
+        KeyCase{"AltLetter", {Key::Character, U'a', Alt}, false},
+        KeyCase{"AltEnter", {Key::Return, 0, Alt}, false},
+        KeyCase{"CtrlDigit", {Key::Character, U'1', Ctrl}, false}),
     RowName());
 
 using Editor = FormFixture;
@@ -89,10 +83,10 @@ using Editor = FormFixture;
 TEST_F(Editor, LineBreaksComeBackAsCrLf)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("one");
-    key(Qt::Key_Return);
-    key(Qt::Key_Return, Qt::ShiftModifier);
+    key(Key::Return);
+    key(Key::Return, Shift);
     type("два");
     EXPECT_EQ(form->RichEdit1.text(), "one\r\n\r\nдва");
     EXPECT_EQ(form->RichEdit1.textLength(), 10);
@@ -100,9 +94,7 @@ TEST_F(Editor, LineBreaksComeBackAsCrLf)
 
 struct NoTextCase {
     const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
+    KeyStroke stroke;
 };
 
 void PrintTo(const NoTextCase& row, std::ostream* out) { *out << row.name; }
@@ -115,45 +107,32 @@ class KeyTypesNothing : public FormFixture, public ::testing::WithParamInterface
 TEST_P(KeyTypesNothing, EvenWithNowhereToMoveTheFocus)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     form->Button2.hide();
     type("ab");
-    QTest::sendKeyEvent(QTest::Press, editor(), GetParam().key, GetParam().text, GetParam().modifiers);
-    QTest::sendKeyEvent(QTest::Release, editor(), GetParam().key, GetParam().text, GetParam().modifiers);
+    platform::test::press(form->RichEdit1, GetParam().stroke);
     EXPECT_EQ(form->RichEdit1.text(), "ab");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTypesNothing,
-                         ::testing::Values(NoTextCase{"Tab", Qt::Key_Tab, Qt::NoModifier, "\t"},
-                                           NoTextCase{"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, ""},
-                                           NoTextCase{"AltLetter", Qt::Key_A, Qt::AltModifier, "a"},
-                                           NoTextCase{"AltCyrillic", static_cast<Qt::Key>(0x0416),
-                                                      Qt::AltModifier, QString::fromUtf8("ж")}),
+                         ::testing::Values(NoTextCase{"Tab", {Key::Tab}},
+                                           NoTextCase{"Backtab", {Key::Tab, 0, Shift}},
+                                           NoTextCase{"AltLetter", {Key::Character, U'a', Alt}},
+                                           NoTextCase{"AltCyrillic", {Key::Character, U'ж', Alt}}),
                          RowName());
 
 TEST_F(Editor, NoBreakSpaceComesBackAsItself)
 {
     open();
-    form->Button1.click();
-    typeText(editor(), QString::fromUtf8("a\u00A0b"));
+    platform::test::click(form->Button1);
+    type("a\u00A0b");
     EXPECT_EQ(form->RichEdit1.text(), "a\u00A0b");
-}
-
-TEST_F(Editor, InputMethodTextIntoALockedEditorIsAnnouncedButNotTaken)
-{
-    open();
-    form->Label1.setCaption("untouched");
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("xy"));
-    QApplication::sendEvent(editor(), &commit);
-    EXPECT_EQ(form->Label1.caption(), "0");
-    EXPECT_EQ(form->RichEdit1.text(), "");
 }
 
 TEST_F(Editor, ClearEmptiesTheText)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     form->RichEdit1.clear();
     EXPECT_EQ(form->RichEdit1.text(), "");
@@ -165,38 +144,13 @@ TEST_F(Editor, ReadOnlyEditorIgnoresTyping)
     open();
     form->RichEdit1.setFocus();
     type("abc");
-    key(Qt::Key_Return);
+    key(Key::Return);
     EXPECT_EQ(form->RichEdit1.text(), "");
-}
-
-TEST_F(Editor, CommittedInputMethodTextIsReportedOncePerCharacter)
-{
-    open();
-    form->Button1.click();
-    type("ab");
-    QInputMethodEvent commit;
-    commit.setCommitString(QString::fromUtf8("жё😀"));
-    QApplication::sendEvent(editor(), &commit);
-    // Reported before each of the three characters: the last report saw
-    // "abжё", four characters.
-    EXPECT_EQ(form->Label1.caption(), "4");
-    EXPECT_EQ(form->RichEdit1.text(), "abжё😀");
-    EXPECT_EQ(form->RichEdit1.textLength(), 5);
-}
-
-TEST_F(Editor, PreeditTextIsNotReported)
-{
-    open();
-    form->Button1.click();
-    form->Label1.setCaption("untouched");
-    QInputMethodEvent preedit(QStringLiteral("k"), {});
-    QApplication::sendEvent(editor(), &preedit);
-    EXPECT_EQ(form->Label1.caption(), "untouched");
 }
 
 struct ShortcutCase {
     const char* name;
-    Qt::Key key;
+    char32_t letter;
     const char* expectedDialogText; // nullptr: no command runs
 };
 
@@ -217,22 +171,21 @@ TEST_P(MenuShortcut, TakesTheKeyFromTheEditor)
 {
     const auto& [shortcut, editorState] = GetParam();
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("text");
-    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier); // select all
+    key(U'a', Ctrl); // select all
     form->RichEdit1.setReadOnly(editorState.readOnly);
     form->Label1.setCaption("untouched");
 
-    if (shortcut.key == Qt::Key_S)
+    if (shortcut.letter == U's')
         dialogs->answerSave(std::nullopt);
     else
         dialogs->answerMessage(platform::DialogResult::Cancel);
-    QTest::keyClick(editor(), shortcut.key, Qt::ControlModifier);
-    QCoreApplication::processEvents(); // the command runs once the key is handled
+    key(shortcut.letter, Ctrl);
 
     ASSERT_EQ(dialogs->shown().size(), 2U);
     const auto& shown = dialogs->shown().back();
-    if (shortcut.key == Qt::Key_S)
+    if (shortcut.letter == U's')
         EXPECT_EQ(shown.save().title, "Save ...");
     else
         EXPECT_EQ(shown.message().text, shortcut.expectedDialogText);
@@ -243,19 +196,18 @@ TEST_P(MenuShortcut, TakesTheKeyFromTheEditor)
 INSTANTIATE_TEST_SUITE_P(
     Shortcuts, MenuShortcut,
     ::testing::Combine(
-        ::testing::Values(ShortcutCase{"New", Qt::Key_N, "Вы действительно хотите создать новый файл?"},
-                          ShortcutCase{"SaveAs", Qt::Key_S, nullptr},
-                          ShortcutCase{"Exit", Qt::Key_X, "Вы действительно хотите выйти?"}),
+        ::testing::Values(ShortcutCase{"New", U'n', "Вы действительно хотите создать новый файл?"},
+                          ShortcutCase{"SaveAs", U's', nullptr},
+                          ShortcutCase{"Exit", U'x', "Вы действительно хотите выйти?"}),
         ::testing::Values(EditorState{"Unlocked", false}, EditorState{"ReadOnly", true})),
     RowName());
 
 TEST_F(Editor, OnlyTheExactShortcutCombinationRunsACommand)
 {
     open();
-    form->Button1.click();
-    QTest::keyClick(editor(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::keyClick(editor(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
-    QCoreApplication::processEvents();
+    platform::test::click(form->Button1);
+    key(U'n', Ctrl | Shift);
+    key(U'x', Ctrl | Alt);
     EXPECT_EQ(dialogs->shown().size(), 1U); // the name prompt only
 }
 

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The editor takes in only data it gave out itself: its own copy pasted or
-// dropped back goes in, anything another program put on the clipboard or
-// dragged in does not, and data with no formats at all is harmless.
+// The Qt editor takes in only data it gave out itself, as Qt hands it over
+// (EditorPasteTest.cpp has the pastes every back end shares): its own copy
+// dropped back goes in, anything dragged in from elsewhere does not, and
+// data with no formats at all is harmless. Only Qt has such data objects;
+// the Win32 editor accepts no drops at all.
 #include "FormFixture.h"
 #include "RowName.h"
+
+#include "QtHandles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +27,7 @@ enum class Source {
     NoFormats,         // a clipboard nobody owns: data without a format
 };
 
-enum class Delivery { CtrlV, ShiftInsert, Drop };
+enum class Delivery { CtrlV, Drop };
 
 struct MimeCase {
     const char* name;
@@ -38,7 +42,7 @@ const QString typed = QStringLiteral("своё");
 
 class EditorData : public FormFixture, public ::testing::WithParamInterface<MimeCase> {
 protected:
-    QPlainTextEdit* plain() const { return static_cast<QPlainTextEdit*>(editor()); }
+    QPlainTextEdit* plain() const { return static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1)); }
 
     // Puts the case's data on the clipboard and returns it: the object the
     // clipboard holds, as a paste or a drop would hand it to the editor.
@@ -47,12 +51,12 @@ protected:
         QClipboard* board = QGuiApplication::clipboard();
         switch (source) {
         case Source::OwnCopy:
-            key(Qt::Key_A, Qt::ControlModifier);
-            key(Qt::Key_C, Qt::ControlModifier);
+            key(U'a', platform::test::Ctrl);
+            key(U'c', platform::test::Ctrl);
             break;
         case Source::ForeignAfterOwn:
-            key(Qt::Key_A, Qt::ControlModifier);
-            key(Qt::Key_C, Qt::ControlModifier);
+            key(U'a', platform::test::Ctrl);
+            key(U'c', platform::test::Ctrl);
             board->setText(typed);
             break;
         case Source::ForeignText:
@@ -84,15 +88,14 @@ TEST_P(EditorData, GoesInOnlyIfTheEditorMadeIt)
 {
     const MimeCase& row = GetParam();
     open();
-    form->Button1.click();
-    type(typed);
+    platform::test::click(form->Button1);
+    type(typed.toStdString());
     ASSERT_EQ(plain()->toPlainText(), typed);
 
     const QMimeData* data = prepare(row.source);
     plain()->moveCursor(QTextCursor::End);
     switch (row.delivery) {
-    case Delivery::CtrlV: key(Qt::Key_V, Qt::ControlModifier); break;
-    case Delivery::ShiftInsert: key(Qt::Key_Insert, Qt::ShiftModifier); break;
+    case Delivery::CtrlV: key(U'v', platform::test::Ctrl); break;
     case Delivery::Drop: EXPECT_EQ(drop(data), row.inserted) << "whether the drag was welcome"; break;
     }
 
@@ -102,13 +105,8 @@ TEST_P(EditorData, GoesInOnlyIfTheEditorMadeIt)
 INSTANTIATE_TEST_SUITE_P(
     Pastes, EditorData,
     ::testing::Values(
-        MimeCase{"OwnCopyCtrlV", Source::OwnCopy, Delivery::CtrlV, true},
-        MimeCase{"OwnCopyShiftInsert", Source::OwnCopy, Delivery::ShiftInsert, true},
         MimeCase{"OwnCopyDropped", Source::OwnCopy, Delivery::Drop, true},
-        MimeCase{"ForeignCtrlV", Source::ForeignText, Delivery::CtrlV, false},
-        MimeCase{"ForeignShiftInsert", Source::ForeignText, Delivery::ShiftInsert, false},
         MimeCase{"ForeignDropped", Source::ForeignText, Delivery::Drop, false},
-        MimeCase{"ForeignAfterOwnCtrlV", Source::ForeignAfterOwn, Delivery::CtrlV, false},
         MimeCase{"ForeignAfterOwnDropped", Source::ForeignAfterOwn, Delivery::Drop, false},
         MimeCase{"NoFormatsCtrlV", Source::NoFormats, Delivery::CtrlV, false},
         MimeCase{"NoFormatsDropped", Source::NoFormats, Delivery::Drop, false}),
@@ -122,11 +120,11 @@ using EditorOwnCopy = FormFixture;
 TEST_F(EditorOwnCopy, AForeignObjectWhereItUsedToBeIsRefused)
 {
     open();
-    form->Button1.click();
-    type(typed);
-    auto* plain = static_cast<QPlainTextEdit*>(editor());
-    key(Qt::Key_A, Qt::ControlModifier);
-    key(Qt::Key_C, Qt::ControlModifier);
+    platform::test::click(form->Button1);
+    type(typed.toStdString());
+    auto* plain = static_cast<QPlainTextEdit*>(platform::widgetOf(form->RichEdit1));
+    key(U'a', platform::test::Ctrl);
+    key(U'c', platform::test::Ctrl);
     QClipboard* board = QGuiApplication::clipboard();
     const QMimeData* own = board->mimeData();
     ASSERT_NE(own, nullptr);
@@ -142,7 +140,7 @@ TEST_F(EditorOwnCopy, AForeignObjectWhereItUsedToBeIsRefused)
     if (!sameAddress)
         GTEST_SKIP() << "the allocator never reused the address";
     plain->moveCursor(QTextCursor::End);
-    key(Qt::Key_V, Qt::ControlModifier);
+    key(U'v', platform::test::Ctrl);
     EXPECT_EQ(plain->toPlainText(), typed);
 }
 

@@ -4,8 +4,6 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "QtHandles.h"
-
 namespace {
 
 struct SizeCase {
@@ -72,7 +70,7 @@ TEST_F(Layout, FollowsAResizeAtTheNextTickNotAtOnce)
 TEST_F(Layout, IsKeptWhileTheButtonsAreHidden)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     form->setHeight(300);
     tick(1);
     EXPECT_EQ(form->Button1.top(), 215);
@@ -85,10 +83,9 @@ TEST_F(Layout, RowOfFiguresAndButtonsStaysInsideTheClientAreaAtTheMinimum)
     form->setWidth(605);
     form->setHeight(110);
     tick(1);
-    const QRect client = platform::clientAreaOf(*form)->rect();
     for (const platform::Control* control : std::initializer_list<const platform::Control*>{
              &form->Label1, &form->Label2, &form->Label3, &form->Button1, &form->Button2})
-        EXPECT_TRUE(client.contains(platform::widgetOf(*control)->geometry()));
+        EXPECT_TRUE(platform::test::isInsideClientArea(*control));
 }
 
 } // namespace

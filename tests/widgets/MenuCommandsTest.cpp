@@ -2,10 +2,7 @@
 // New, Exit, Options and About with every answer at every question.
 #include "FormFixture.h"
 #include "RowName.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -30,7 +27,7 @@ protected:
     void startTyping()
     {
         open();
-        form->Button1.click();
+        platform::test::click(form->Button1);
         tick(19);
         type("abcd");
     }
@@ -42,22 +39,25 @@ protected:
         switch (GetParam().save) {
         case Save::NotAsked: break;
         case Save::Cancelled: dialogs->answerSave(std::nullopt); break;
-        case Save::Written: dialogs->answerSave(folder.filePath("r.txt").toStdString()); break;
-        case Save::Fails: dialogs->answerSave(folder.filePath("missing/r.txt").toStdString()); break;
+        case Save::Written: dialogs->answerSave(utf8Of(report())); break;
+        case Save::Fails: dialogs->answerSave(utf8Of(unwritable())); break;
         }
     }
 
+    fs::path report() const { return folder.path() / "r.txt"; }
+    fs::path unwritable() const { return folder.path() / "missing" / "r.txt"; }
+
     void expectSaveOutcome() const
     {
-        EXPECT_EQ(QFile::exists(folder.filePath("r.txt")), GetParam().save == Save::Written);
+        EXPECT_EQ(fs::exists(report()), GetParam().save == Save::Written);
         const std::vector<std::string> expectedErrors =
             GetParam().save == Save::Fails
-                ? std::vector<std::string>{"Cannot create file " + folder.filePath("missing/r.txt").toStdString() + "."}
+                ? std::vector<std::string>{"Cannot create file " + utf8Of(unwritable()) + "."}
                 : std::vector<std::string>{};
         EXPECT_EQ(dialogs->errorTexts(), expectedErrors);
     }
 
-    QTemporaryDir folder;
+    TemporaryFolder folder;
 };
 
 class NewCommand : public Command {};
@@ -67,7 +67,7 @@ TEST_P(NewCommand, ResetsOnlyWhenConfirmedAndTheSaveDidNotFail)
     startTyping();
     const Figures before = figures();
     answer();
-    form->New1.click();
+    platform::test::click(form->New1);
 
     const auto& shown = dialogs->shown();
     ASSERT_GE(shown.size(), 2U);
@@ -114,7 +114,7 @@ TEST_P(ExitCommand, EndsOnlyWhenConfirmedAndTheSaveDidNotFail)
     startTyping();
     const int before = platform::terminateRequests(application());
     answer();
-    form->Exit1.click();
+    platform::test::click(form->Exit1);
 
     const auto& first = dialogs->shown()[1].message();
     EXPECT_EQ(first.text, "Вы действительно хотите выйти?");
@@ -144,9 +144,9 @@ using MenuCommands = FormFixture;
 TEST_F(MenuCommands, TheClockKeepsCountingWhileNewAsksItsQuestion)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     dialogs->answerMessage(R::No, [this] { tick(50); });
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(form->Label2.caption(), "5");
     EXPECT_EQ(Running, 1);
 }
@@ -154,23 +154,23 @@ TEST_F(MenuCommands, TheClockKeepsCountingWhileNewAsksItsQuestion)
 TEST_F(MenuCommands, NewFromALockedEditorReturnsToReady)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("ab");
-    form->Button2.click();
+    platform::test::click(form->Button2);
     dialogs->answerMessage(R::Yes);
     dialogs->answerMessage(R::No);
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(state(), (State{0, true, true, true}));
 }
 
 TEST_F(MenuCommands, NewKeepsTheTickCountAndTheSaveDialogsSettings)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(4);
     dialogs->answerMessage(R::Yes);
     dialogs->answerMessage(R::No);
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(TickCount, 5);
     EXPECT_EQ(form->SaveDialog1.fileName(), "Иван Петров.txt");
 }
@@ -189,7 +189,7 @@ TEST_P(OptionsCommand, SetsTheFolderTheSaveDialogStartsIn)
 {
     open();
     dialogs->answerInput(GetParam().answer);
-    form->Options.click();
+    platform::test::click(form->Options);
     const platform::InputRequest& prompt = dialogs->shown().back().input();
     EXPECT_EQ(prompt.caption, "Настройка");
     EXPECT_EQ(prompt.prompt, "Введите каталог, в котором сохранится текст");
@@ -214,12 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuCommands, TheNextSaveDialogOpensInTheFolderSet)
 {
     open();
-    QTemporaryDir folder;
-    dialogs->answerInput(folder.path().toStdString() + "/");
-    form->Options.click();
+    TemporaryFolder folder;
+    dialogs->answerInput(utf8Of(folder.path()) + "/");
+    platform::test::click(form->Options);
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
-    EXPECT_EQ(dialogs->shown().back().save().directory, folder.path().toStdString());
+    platform::test::click(form->SaveAs1);
+    EXPECT_EQ(dialogs->shown().back().save().directory, utf8Of(folder.path()));
     EXPECT_EQ(dialogs->shown().back().save().fileName, "Иван Петров.txt");
 }
 
@@ -227,7 +227,7 @@ TEST_F(MenuCommands, AboutShowsTheCreditsInAWarningWithOk)
 {
     open();
     dialogs->answerMessage(R::OK);
-    form->About1.click();
+    platform::test::click(form->About1);
     const platform::MessageRequest& about = dialogs->shown().back().message();
     EXPECT_EQ(about.caption, "Warning");
     EXPECT_EQ(about.kind, platform::MessageKind::Warning);

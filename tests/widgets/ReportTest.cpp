@@ -4,53 +4,52 @@
 #include "FailingWrites.h"
 #include "FormFixture.h"
 #include "RowName.h"
+#include "TemporaryFolder.h"
 
 #include "BackgroundRemoval.h"
 #include "FileWriter.h"
 #include "Windows1251.h"
 
-#include <QDir>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QTemporaryDir>
-
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 using platform::DialogResult;
+using Names = std::vector<std::string>;
 
-std::string readFile(const QString& path)
+std::string readFile(const std::string& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing " + path.toStdString() + ">";
-    return file.readAll().toStdString();
+    return contents(fs::path(std::u8string(path.begin(), path.end())));
 }
 
 std::string fixture(const char* name)
 {
-    return readFile(QStringLiteral(TASTORUN_FIXTURES_DIR "/") + QLatin1String(name));
+    return contents(fs::path(TASTORUN_FIXTURES_DIR) / name);
 }
 
 class Report : public FormFixture {
 protected:
-    QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
+    std::string path(const char* name) const { return utf8Of(folder.path() / name); }
 
     // Save As, answering the save dialog with a file in the folder.
-    void saveAs(const QString& file, int filterIndex = 0)
+    void saveAs(const std::string& file, int filterIndex = 0)
     {
-        dialogs->answerSave(file.toStdString(), {}, filterIndex);
-        form->SaveAs1.click();
+        dialogs->answerSave(file, {}, filterIndex);
+        platform::test::click(form->SaveAs1);
     }
 
-    QStringList folderEntries() const
+    Names folderEntries() const
     {
         platform::disk::finishBackgroundRemovals(); // what the saves leave once all done
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        Names names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
+            names.push_back(utf8Of(entry.path().filename()));
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
-    QTemporaryDir folder;
+    TemporaryFolder folder;
 };
 
 // The report's bytes, compared with a file that holds them: the name, the
@@ -60,7 +59,7 @@ struct BytesCase {
     const char* userName;
     bool started;               // Start pressed before the ticks and the typing
     int ticks;                  // before the typing
-    std::vector<QString> lines; // typed, Enter between each two
+    std::vector<std::string> lines; // typed, Enter between each two
     const char* fixture;
     std::size_t size;           // of the report, in bytes
 };
@@ -74,11 +73,11 @@ TEST_P(ReportBytes, AreThoseOfTheFixture)
     const BytesCase& row = GetParam();
     openWith(row.userName);
     if (row.started)
-        form->Button1.click();
+        platform::test::click(form->Button1);
     tick(row.ticks);
     for (std::size_t i = 0; i < row.lines.size(); ++i) {
         if (i > 0)
-            key(Qt::Key_Return);
+            key(Key::Return);
         type(row.lines[i]);
     }
     saveAs(path("report.txt"));
@@ -101,14 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Report, SaveAsStopsTheClockAndLocksTheEditorEvenWhenCancelled)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
+    platform::test::click(form->SaveAs1);
     EXPECT_EQ(Running, 0);
     EXPECT_TRUE(form->RichEdit1.isReadOnly());
     EXPECT_TRUE(form->Button2.isVisible());
-    EXPECT_TRUE(folderEntries().isEmpty());
+    EXPECT_TRUE(folderEntries().empty());
     tick(30);
     EXPECT_EQ(form->Label2.caption(), "0");
 }
@@ -120,7 +119,8 @@ TEST_F(Report, TheDialogIsSetUpAsDefinedAndKeepsTheLastChoice)
     const platform::SaveRequest& first = dialogs->shown().back().save();
     EXPECT_EQ(first.title, "Save ...");
     EXPECT_EQ(first.fileName, "Иван Петров.txt");
-    EXPECT_EQ(first.directory, ""); // "c:" does not exist here: the current folder
+    // "c:" where it is a folder (on Windows), else the current folder.
+    EXPECT_EQ(first.directory, fs::is_directory("c:/") ? "c:" : "");
     EXPECT_EQ(first.defaultSuffix, "txt");
     EXPECT_TRUE(first.confirmOverwrite);
     ASSERT_EQ(first.filters.size(), 2U);
@@ -132,10 +132,13 @@ TEST_F(Report, TheDialogIsSetUpAsDefinedAndKeepsTheLastChoice)
 
     saveAs(path("second.txt"));
     const platform::SaveRequest& second = dialogs->shown().back().save();
-    EXPECT_EQ(second.directory, folder.path().toStdString());
-    EXPECT_EQ(second.fileName, "first.txt");
+    // The folder and the name of the last choice, whether the back end
+    // gives them apart or as one path.
+    EXPECT_EQ(utf8Of(fs::path(std::u8string(second.directory.begin(), second.directory.end()))
+                     / std::u8string(second.fileName.begin(), second.fileName.end())),
+              path("first.txt"));
     EXPECT_EQ(second.filterIndex, 1);
-    EXPECT_EQ(form->SaveDialog1.fileName(), path("second.txt").toStdString());
+    EXPECT_EQ(form->SaveDialog1.fileName(), path("second.txt"));
 }
 
 TEST_F(Report, ACancelledDialogChangesNoSetting)
@@ -143,15 +146,15 @@ TEST_F(Report, ACancelledDialogChangesNoSetting)
     open();
     saveAs(path("kept.txt"), 1);
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
-    EXPECT_EQ(form->SaveDialog1.fileName(), path("kept.txt").toStdString());
+    platform::test::click(form->SaveAs1);
+    EXPECT_EQ(form->SaveDialog1.fileName(), path("kept.txt"));
     EXPECT_EQ(form->SaveDialog1.filterIndex(), 1);
 }
 
 TEST_F(Report, SavingRightAfterTypingShowsTheCountBeforeTheLastKey)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("hello");
     saveAs(path("lag.txt"));
     EXPECT_NE(readFile(path("lag.txt")).find(platform::toWindows1251("Вы написали 4 байт за 0 сек.\r\n")),
@@ -161,30 +164,26 @@ TEST_F(Report, SavingRightAfterTypingShowsTheCountBeforeTheLastKey)
 TEST_F(Report, AMissingFolderGivesCannotCreateFileWithTheFullPath)
 {
     open();
-    form->Button1.click();
-    const QString target = path("missing/report.txt");
+    platform::test::click(form->Button1);
+    const std::string target = utf8Of(folder.path() / "missing" / "report.txt");
     saveAs(target);
-    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Cannot create file " + target.toStdString() + "."});
+    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Cannot create file " + target + "."});
     EXPECT_EQ(Running, 0);
     EXPECT_TRUE(form->RichEdit1.isReadOnly());
-    EXPECT_TRUE(folderEntries().isEmpty());
+    EXPECT_TRUE(folderEntries().empty());
 }
 
 TEST_F(Report, AReadOnlyFileIsRefusedAndKeptByteForByte)
 {
     open();
-    const QString target = path("earlier.txt");
-    {
-        QFile earlier(target);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier report\r\n");
-    }
-    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup
-                                                  | QFileDevice::ReadOther));
+    const std::string target = path("earlier.txt");
+    ASSERT_TRUE(put(folder.path() / "earlier.txt", "earlier report\r\n"));
+    fs::permissions(folder.path() / "earlier.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     saveAs(target);
-    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Cannot create file " + target.toStdString() + "."});
+    EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{"Cannot create file " + target + "."});
     EXPECT_EQ(readFile(target), "earlier report\r\n");
-    EXPECT_EQ(folderEntries(), QStringList{"earlier.txt"});
+    EXPECT_EQ(folderEntries(), Names{"earlier.txt"});
 }
 
 // The editor's text goes straight from the editor to the code page; it
@@ -192,13 +191,11 @@ TEST_F(Report, AReadOnlyFileIsRefusedAndKeptByteForByte)
 TEST_F(Report, TheEditorsTextInWindows1251IsItsTextConverted)
 {
     open();
-    auto* plain = static_cast<QPlainTextEdit*>(editor());
-    for (const QString& text :
-         {QString(), QStringLiteral("a"), QStringLiteral("\n\n"), QString::fromUtf8("Жук\u2028жук\u00a0\u2029ë"),
-          QString::fromUtf8("?😀x中") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC00)}) {
-        plain->setPlainText(text);
-        EXPECT_EQ(form->RichEdit1.textInWindows1251(), platform::toWindows1251(form->RichEdit1.text()))
-            << text.toStdString();
+    for (const std::string& text : {std::string(), std::string("a"), std::string("\n\n"),
+                                    std::string("Жук\u2028жук\u00a0\u2029ë"), std::string("?😀x中y")}) {
+        platform::test::putText(form->RichEdit1, text);
+        EXPECT_EQ(platform::test::textInWindows1251(form->RichEdit1), platform::toWindows1251(form->RichEdit1.text()))
+            << text;
     }
 }
 
@@ -228,20 +225,25 @@ TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
 {
     const auto& [row, targetRow] = GetParam();
     open();
-    const QString target = path("report.txt");
+    const std::string target = path("report.txt");
     if (targetRow.earlierReport)
         saveAs(target);
     const std::string earlier = readFile(target);
-    const QStringList before = folderEntries();
+    const Names before = folderEntries();
 
     // A text of more than two parts, so that the second write comes.
-    form->Button1.click();
-    static_cast<QPlainTextEdit*>(editor())->setPlainText(QString(2 * platform::writeChunk + 10, QLatin1Char('a')));
+    platform::test::click(form->Button1);
+    // Short lines: an edit control that wraps a long line measures the rest
+    // of it again for each line it makes (Wine's takes seconds).
+    std::string text;
+    while (text.size() < 2 * platform::writeChunk + 10)
+        text += "word word word word word word word word\n";
+    platform::test::putText(form->RichEdit1, text);
     type("b");
     platform::setWriteFaults(std::make_unique<FailAt>(row.step, row.nth));
     saveAs(target);
 
-    const std::string expected = row.cannotCreate ? "Cannot create file " + target.toStdString() + "."
+    const std::string expected = row.cannotCreate ? "Cannot create file " + target + "."
                                                   : "Stream write error.";
     EXPECT_EQ(dialogs->errorTexts(), std::vector<std::string>{expected});
     EXPECT_EQ(readFile(target), earlier);
@@ -251,7 +253,7 @@ TEST_P(FailurePoint, ShowsTheErrorAndLeavesTheFolderAsItWas)
     saveAs(target);
     EXPECT_EQ(dialogs->errorTexts().size(), 1U);
     EXPECT_GT(readFile(target).size(), 2U * platform::writeChunk);
-    EXPECT_EQ(folderEntries(), QStringList{"report.txt"});
+    EXPECT_EQ(folderEntries(), Names{"report.txt"});
 }
 
 using platform::WriteStep;

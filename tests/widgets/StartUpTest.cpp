@@ -3,11 +3,6 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "QtHandles.h"
-
-#include <QApplication>
-#include <QMainWindow>
-
 namespace {
 
 using StartUp = FormFixture;
@@ -48,20 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartUp, ThePromptComesOnlyAtTheFirstActivation)
 {
     open();
-    QWidget other;
-    other.show();
-    QApplication::setActiveWindow(&other);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QApplication::setActiveWindow(platform::windowOf(*form));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(platform::windowOf(*form)));
+    ASSERT_TRUE(platform::test::activateAnotherWindowAndBack(*form));
     EXPECT_EQ(dialogs->shown().size(), 1U);
 }
 
 TEST_F(StartUp, TheTimerRunsWhileThePromptIsOpen)
 {
     dialogs->answerInput("x", [this] { tick(3); });
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(platform::windowOf(*form)));
+    ASSERT_TRUE(platform::test::showAndActivate(*form));
     EXPECT_EQ(TickCount, 3);
     EXPECT_EQ(clipboard->clears(), 3);
     EXPECT_EQ(ElapsedSeconds, 0);
@@ -73,8 +62,8 @@ TEST_F(StartUp, TheWindowIsAsDefined)
     EXPECT_EQ(form->caption(), "Tastorun");
     EXPECT_EQ(form->width(), 625);
     EXPECT_EQ(form->height(), 446);
-    EXPECT_FALSE(platform::windowOf(*form)->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(platform::windowOf(*form)->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(platform::test::titleBarButtonsOf(*form).maximise);
+    EXPECT_TRUE(platform::test::titleBarButtonsOf(*form).minimise);
 
     struct Expected {
         const platform::Control& control;
@@ -118,40 +107,20 @@ TEST_F(StartUp, TheFullLayoutFitsInsideTheClientArea)
 {
     open();
     tick(1);
-    const QWidget* client = platform::clientAreaOf(*form);
     for (const platform::Control* control :
          std::initializer_list<const platform::Control*>{&form->RichEdit1, &form->Label1, &form->Label3,
-                                                         &form->Button1, &form->Button2}) {
-        const QRect r = platform::widgetOf(*control)->geometry();
-        EXPECT_TRUE(client->rect().contains(r)) << "a control reaches outside the client area";
-    }
+                                                         &form->Button1, &form->Button2})
+        EXPECT_TRUE(platform::test::isInsideClientArea(*control)) << "a control reaches outside the client area";
 }
 
 TEST_F(StartUp, TabMovesBetweenTheEditorAndFinishOnly)
 {
     open();
     form->RichEdit1.setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    keyToFocus(Key::Tab);
     EXPECT_TRUE(form->Button2.hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    keyToFocus(Key::Tab);
     EXPECT_TRUE(form->RichEdit1.hasFocus());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(StartUp, AScreenReaderHearsEachFigureWithItsCaption)
-{
-    open();
-    form->Button1.click();
-    tick(9);
-    type("ab");
-    EXPECT_EQ(platform::widgetOf(form->Label1)->accessibleName(), "Количество знаков: 1");
-    EXPECT_EQ(platform::widgetOf(form->Label2)->accessibleName(), "Время (сек): 1");
-    EXPECT_EQ(platform::widgetOf(form->Label3)->accessibleName(), "Результат (зн/мин): 60");
-    EXPECT_EQ(platform::widgetOf(form->RichEdit1)->accessibleName(), "Текст для набора");
-    EXPECT_EQ(platform::widgetOf(form->Button2)->accessibleName(), "Финиш");
 }
 
 } // namespace

@@ -205,7 +205,7 @@ TEST_F(TimerOnTheEventLoop, DrivenByHandItNeverStarts)
     TestClock::ahead += 1000ms;
     QTest::qWait(250);
     EXPECT_TRUE(ticks.empty());
-    timer->fire();
+    platform::fire(*timer);
     EXPECT_EQ(ticks.size(), 1U);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own file dialog follows the user's language; the program's message
 // boxes keep their fixed English buttons.
+#include "MessageRules.h"
 #include "RowName.h"
 
 #include "platform/Application.h"
@@ -53,7 +54,7 @@ TEST_P(Language, TranslatesQtsDialogsButNotTheProgramsButtons)
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), GetParam().fileDialogCancel);
 
     using B = platform::DialogButton;
-    platform::qt::MessageWindow box(platform::MessageDialog::request(
+    platform::qt::MessageWindow box(platform::messageRequest(
         "?", platform::MessageKind::Confirmation, {B::Yes, B::No, B::OK, B::Cancel}));
     EXPECT_EQ(box.button(B::Yes)->text(), "&Yes");
     EXPECT_EQ(box.button(B::No)->text(), "&No");

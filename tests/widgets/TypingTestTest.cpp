@@ -3,13 +3,12 @@
 #include "FormFixture.h"
 #include "RowName.h"
 
-#include "QtHandles.h"
 #include "platform/Clipboard.h"
 
-#include <QApplication>
-#include <QPlainTextEdit>
-
 namespace {
+
+using platform::test::Key;
+using platform::test::KeyStroke;
 
 using Typing = FormFixture;
 using State = FormFixture::State;
@@ -30,21 +29,21 @@ TEST_F(Typing, StartsReady)
 TEST_F(Typing, StartAndFinishMoveThroughTheStates)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     EXPECT_EQ(state(), typing);
     EXPECT_EQ(TickCount, 1);
     EXPECT_TRUE(form->RichEdit1.hasFocus());
 
-    form->Button2.click();
+    platform::test::click(form->Button2);
     EXPECT_EQ(state(), finished);
 }
 
 TEST_F(Typing, SaveAsWhileTypingStopsWithFinishStillShown)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     dialogs->answerSave(std::nullopt);
-    form->SaveAs1.click();
+    platform::test::click(form->SaveAs1);
     EXPECT_EQ(state(), stoppedBySave);
 }
 
@@ -53,71 +52,64 @@ TEST_F(Typing, SaveAsWhileTypingStopsWithFinishStillShown)
 TEST_F(Typing, NewWhileTypingReturnsToReady)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     dialogs->answerMessage(platform::DialogResult::Yes);
     dialogs->answerMessage(platform::DialogResult::No);
-    form->New1.click();
+    platform::test::click(form->New1);
     EXPECT_EQ(state(), ready);
     ASSERT_TRUE(form->Button1.hasFocus());
 
     type("xy");
     EXPECT_EQ(form->RichEdit1.text(), "");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    keyToFocus(Key::Character, platform::test::NoModifier, U' ');
     EXPECT_EQ(state(), typing);
 }
 
 TEST_F(Typing, FinishBeforeStartChangesNothing)
 {
     open();
-    form->Button2.click();
+    platform::test::click(form->Button2);
     EXPECT_EQ(state(), ready);
 }
 
 struct ButtonKey {
     const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
+    KeyStroke stroke;
     bool presses;
 };
 
 void PrintTo(const ButtonKey& row, std::ostream* out) { *out << row.name; }
 
-class ButtonKeys : public FormFixture, public ::testing::WithParamInterface<ButtonKey> {
-protected:
-    void press(QWidget* button)
-    {
-        QTest::keyClick(button, GetParam().key, GetParam().modifiers);
-    }
-};
+class ButtonKeys : public FormFixture, public ::testing::WithParamInterface<ButtonKey> {};
 
 // The keys that press a focused button; Start has the focus after the
-// name prompt. A keypad's Enter comes with the keypad modifier.
+// name prompt.
 TEST_P(ButtonKeys, PressStartAndFinish)
 {
     open();
     ASSERT_TRUE(form->Button1.hasFocus());
-    press(platform::widgetOf(form->Button1));
+    platform::test::press(form->Button1, GetParam().stroke);
     EXPECT_EQ(state(), GetParam().presses ? typing : ready);
     if (!GetParam().presses)
         return;
     form->Button2.setFocus();
-    press(platform::widgetOf(form->Button2));
+    platform::test::press(form->Button2, GetParam().stroke);
     EXPECT_EQ(state(), finished);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ButtonKeys,
-    ::testing::Values(ButtonKey{"Space", Qt::Key_Space, Qt::NoModifier, true},
-                      ButtonKey{"Enter", Qt::Key_Return, Qt::NoModifier, true},
-                      ButtonKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
-                      ButtonKey{"CtrlEnterIsNotAPress", Qt::Key_Return, Qt::ControlModifier, false}),
+    ::testing::Values(ButtonKey{"Space", {Key::Character, U' '}, true},
+                      ButtonKey{"Enter", {Key::Return}, true},
+                      ButtonKey{"KeypadEnter", {Key::KeypadEnter}, true},
+                      ButtonKey{"CtrlEnterIsNotAPress", {Key::Return, 0, platform::test::Ctrl}, false}),
     RowName());
 
 TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(8);
     EXPECT_EQ(form->Label2.caption(), "0");
     tick(1);
@@ -131,9 +123,9 @@ TEST_F(Typing, SecondsCountFromNineTicksAfterStartThenEveryTen)
 TEST_F(Typing, ClockStandsStillWhileStoppedButTicksGoOnCounting)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(19);
-    form->Button2.click();
+    platform::test::click(form->Button2);
     const int ticksBefore = TickCount;
     tick(50);
     EXPECT_EQ(form->Label2.caption(), "2");
@@ -146,9 +138,9 @@ TEST_F(Typing, EveryTickEmptiesTheClipboardWhateverTheState)
     open();
     const int before = clipboard->clears();
     tick(3);
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(2);
-    form->Button2.click();
+    platform::test::click(form->Button2);
     tick(1);
     EXPECT_EQ(clipboard->clears(), before + 6);
 }
@@ -169,7 +161,7 @@ TEST_F(Typing, TheClearingTakesItsPaceFromTheClocksTimer)
 TEST_F(Typing, TheCountLagsOneKeyBehindTheText)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
     EXPECT_EQ(form->Label1.caption(), "2");
     EXPECT_EQ(form->RichEdit1.text(), "abc");
@@ -180,9 +172,9 @@ TEST_F(Typing, TheCountLagsOneKeyBehindTheText)
 TEST_F(Typing, EnterAddsTwoCharacters)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("ab");
-    key(Qt::Key_Return);
+    key(Key::Return);
     type("c");
     EXPECT_EQ(form->Label1.caption(), "4");
     type("d");
@@ -193,9 +185,9 @@ TEST_F(Typing, EnterAddsTwoCharacters)
 TEST_F(Typing, BackspaceCountsTheCharacterItDeletes)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abc");
-    key(Qt::Key_Backspace);
+    key(Key::Backspace);
     EXPECT_EQ(form->Label1.caption(), "3");
     EXPECT_EQ(form->RichEdit1.text(), "ab");
 }
@@ -203,8 +195,8 @@ TEST_F(Typing, BackspaceCountsTheCharacterItDeletes)
 TEST_F(Typing, RateIsCharactersPerMinuteTruncated)
 {
     open();
-    form->Button1.click();
-    type(QString(45, QLatin1Char('x')));
+    platform::test::click(form->Button1);
+    type(std::string(45, 'x'));
     ElapsedSeconds = 7;
     type("y");
     EXPECT_EQ(form->Label3.caption(), "385");
@@ -213,7 +205,7 @@ TEST_F(Typing, RateIsCharactersPerMinuteTruncated)
 TEST_F(Typing, KeysInTheFirstSecondLeaveTheRate)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(8);
     type("hello");
     EXPECT_EQ(form->Label3.caption(), "0");
@@ -225,7 +217,7 @@ TEST_F(Typing, KeysInTheFirstSecondLeaveTheRate)
 TEST_F(Typing, RateIsNotRecomputedOnTicks)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     tick(9);
     type("ab");
     EXPECT_EQ(form->Label3.caption(), "60");
@@ -253,9 +245,9 @@ TEST_F(Typing, BeforeStartTypingChangesNoTextButShowsTheLength)
 TEST_F(Typing, AfterFinishKeysShowTheUnchangedLength)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     type("abcd");
-    form->Button2.click();
+    platform::test::click(form->Button2);
     tick(20);
     EXPECT_EQ(form->Label1.caption(), "3");
     type("xy");
@@ -266,7 +258,7 @@ TEST_F(Typing, AfterFinishKeysShowTheUnchangedLength)
 TEST_F(Typing, AClipboardFailureIsShownOnceAndTheTicksThenRecoverSilently)
 {
     open();
-    form->Button1.click();
+    platform::test::click(form->Button1);
     clipboard->setFailing(true);
     // More failing ticks while the first box is open are not shown.
     dialogs->whileNextErrorBoxOpen([this] { tick(5); });

@@ -2,6 +2,7 @@
 // The write path's system calls on Windows: UTF-16 names with the long-path
 // prefix, so that a report deep in a folder tree is written like any other.
 #include "DiskCalls.h"
+#include "WindowsCallFaults.h"
 
 #ifndef NOMINMAX
 #  define NOMINMAX
@@ -9,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -16,6 +18,26 @@
 namespace platform::disk {
 
 namespace {
+
+// The one call planned to fail, if any (failWindowsCall).
+struct PlannedFault {
+    std::atomic<int> callsLeft = 0; // 0: none planned
+    WindowsCall call = WindowsCall::CreateTemporary;
+    DWORD error = 0;
+};
+PlannedFault plannedFault;
+
+// Whether this call of the kind is the one planned to fail; if so the
+// thread's last error is the one planned.
+bool failsNow(WindowsCall call)
+{
+    if (plannedFault.callsLeft.load() == 0 || plannedFault.call != call)
+        return false;
+    if (plannedFault.callsLeft.fetch_sub(1) != 1)
+        return false;
+    SetLastError(plannedFault.error);
+    return true;
+}
 
 HANDLE handleOf(std::intptr_t handle)
 {
@@ -43,6 +65,19 @@ DWORD attributesOf(const Path& path)
 constexpr DWORD temporaryAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
 
 } // namespace
+
+void failWindowsCall(WindowsCall call, int nth, unsigned long error)
+{
+    plannedFault.callsLeft = 0;
+    plannedFault.call = call;
+    plannedFault.error = error;
+    plannedFault.callsLeft = nth;
+}
+
+void clearWindowsCallFaults()
+{
+    plannedFault.callsLeft = 0;
+}
 
 Path pathOf(const std::string& utf8)
 {
@@ -110,7 +145,8 @@ bool File::write(const char* bytes, std::size_t size, Deadline)
     while (size > 0) {
         const DWORD part = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(handleOf(handle_), bytes, part, &written, nullptr) || written == 0)
+        if (failsNow(WindowsCall::WriteFile)
+            || !WriteFile(handleOf(handle_), bytes, part, &written, nullptr) || written == 0)
             return false;
         bytes += written;
         size -= written;
@@ -121,13 +157,15 @@ bool File::write(const char* bytes, std::size_t size, Deadline)
 bool File::sync()
 {
     // A device or a pipe has nothing to flush to a disk.
-    return GetFileType(handleOf(handle_)) != FILE_TYPE_DISK
-        || FlushFileBuffers(handleOf(handle_)) != 0;
+    if (GetFileType(handleOf(handle_)) != FILE_TYPE_DISK)
+        return true;
+    return !failsNow(WindowsCall::FlushFileBuffers) && FlushFileBuffers(handleOf(handle_)) != 0;
 }
 
 bool File::closeHandle(std::intptr_t handle)
 {
-    return CloseHandle(handleOf(handle)) != 0;
+    const bool closed = CloseHandle(handleOf(handle)) != 0;
+    return !failsNow(WindowsCall::CloseHandle) && closed;
 }
 
 bool File::giveModeOf(const Path&)
@@ -160,8 +198,10 @@ Temporary createTemporary(const Path& folder, const std::string& prefix)
         // short by a kill leaves no file in sight; and temporary, which
         // tells the system it is short-lived. rename() makes it a plain
         // file as it takes the target's place.
-        const HANDLE file = CreateFileW(longName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
-                                        nullptr, CREATE_NEW, temporaryAttributes, nullptr);
+        const HANDLE file = failsNow(WindowsCall::CreateTemporary)
+                              ? INVALID_HANDLE_VALUE
+                              : CreateFileW(longName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                            nullptr, CREATE_NEW, temporaryAttributes, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return Temporary{File(reinterpret_cast<std::intptr_t>(file), false), path};
         // Never refused in the sense of a folder closed to new files but
@@ -204,8 +244,9 @@ RenameError rename(const Path& from, const Path& to)
         const DWORD plain = attributes & ~temporaryAttributes;
         SetFileAttributesW(longName(from).c_str(), plain != 0 ? plain : FILE_ATTRIBUTE_NORMAL);
     }
-    if (MoveFileExW(longName(from).c_str(), longName(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!failsNow(WindowsCall::MoveIntoPlace)
+        && MoveFileExW(longName(from).c_str(), longName(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return RenameError::None;
     // A replace denied (another program holds the file open without delete
     // sharing, a network folder's rights) fails the save as a plain one

@@ -19,9 +19,9 @@ ShortCut MenuItem::shortCut() const
     return d->shortCut;
 }
 
-void MenuItem::click()
+void choose(MenuItem& item)
 {
-    d->dispatcher.dispatch(onClick);
+    implOf(item).dispatcher.dispatch(item.onClick);
 }
 
 MainMenu::MainMenu(Form& owner)

@@ -11,7 +11,7 @@ class Dispatcher;
 
 // A menu item's caption and shortcut as the menu was defined with, and the
 // dispatcher of its form, the same in every back end. A back end derives
-// from it for the item in its native menu, which runs click() when chosen;
+// from it for the item in its native menu, which runs choose() when chosen;
 // MainMenu::define, which builds the native menu bar, is the back end's.
 class MenuItem::Impl {
 public:
@@ -31,6 +31,10 @@ public:
     std::string caption;
     ShortCut shortCut;
 };
+
+// What choosing the item does once the menu has closed: its command, under
+// the error box.
+void choose(MenuItem& item);
 
 // The form whose window a menu bar is defined in.
 class MainMenu::Impl {

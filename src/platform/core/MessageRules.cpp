@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message dialogs' rules (caption, buttons, default and escape button,
 // line breaks), worked out before any back end shows a dialog.
-#include "MessageDialog.h"
+#include "MessageRules.h"
 
 #include "DialogHost.h"
 
@@ -48,8 +48,8 @@ const char* buttonWords(DialogButton button)
     return "";
 }
 
-MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,
-                                      const std::vector<DialogButton>& given)
+MessageRequest messageRequest(const std::string& text, MessageKind kind,
+                              const std::vector<DialogButton>& given)
 {
     MessageRequest request;
     request.caption = kind == MessageKind::Confirmation ? "Confirm" : "Warning";
@@ -75,7 +75,7 @@ MessageRequest MessageDialog::request(const std::string& text, MessageKind kind,
     return request;
 }
 
-MessageRequest ErrorBox::request(const std::string& caption, const std::string& message)
+MessageRequest errorBoxRequest(const std::string& caption, const std::string& message)
 {
     MessageRequest request;
     request.caption = caption;

@@ -18,7 +18,7 @@ void timerTimeout(Timer& timer)
     const Timer::Clock::time_point now = timerNow();
     const auto untilNext = std::chrono::ceil<std::chrono::milliseconds>(d.schedule.untilNextAfter(now));
     d.arm(static_cast<int>(std::max<std::int64_t>(0, untilNext.count())));
-    timer.catchUp(now);
+    catchUp(timer, now);
 }
 
 Timer::~Timer() = default;
@@ -35,19 +35,21 @@ void Timer::define(int intervalMilliseconds, bool enabled)
         d->stop();
 }
 
-void Timer::fire()
+void fire(Timer& timer)
 {
-    const TickInProgress tick(d->period);
-    d->dispatcher.dispatch(onTimer);
+    Timer::Impl& d = implOf(timer);
+    const TickInProgress tick(d.period);
+    d.dispatcher.dispatch(timer.onTimer);
 }
 
 // A timeout that comes late makes up the ticks missed, each against the
 // state of its moment.
-void Timer::catchUp(Clock::time_point now)
+void catchUp(Timer& timer, TimerClock::time_point now)
 {
-    const std::int64_t target = d->schedule.targetAt(now);
-    while (d->schedule.claimBelow(target))
-        fire();
+    Timer::Impl& d = implOf(timer);
+    const std::int64_t target = d.schedule.targetAt(now);
+    while (d.schedule.claimBelow(target))
+        fire(timer);
 }
 
 } // namespace platform

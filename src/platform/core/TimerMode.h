@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class Timer;
+
 using TimerClock = std::chrono::steady_clock;
 
 // Whether timers run on their own. Tests move time themselves: timers
@@ -19,6 +21,13 @@ void setTimersDrivenByHand(bool byHand);
 using TimerTimeSource = TimerClock::time_point (*)();
 TimerClock::time_point timerNow();
 void setTimerTimeSource(TimerTimeSource source);
+
+// One tick of the timer now, handled exactly as one from the clock.
+void fire(Timer& timer);
+// What a timeout does: runs the ticks due by `now` that have not run, at
+// least one. The clock's timeouts run it with the time they arrive;
+// benchmarks with times of their own.
+void catchUp(Timer& timer, TimerClock::time_point now);
 
 // The period of the timer whose tick runs now; zero outside every tick.
 // What a tick does can keep its pace (the clipboard clearing does).

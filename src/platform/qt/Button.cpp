@@ -62,9 +62,4 @@ std::string Button::caption() const
     return buttonOf(impl())->text().toStdString();
 }
 
-void Button::click()
-{
-    buttonOf(impl())->click();
-}
-
 } // namespace platform

@@ -47,7 +47,7 @@ MenuItem::MenuItem(Form& owner)
     // Queued, so the command runs once the menu bar has left keyboard mode:
     // a dialog it opens would otherwise hand the focus back to the bar when
     // it closes, out of reach of Tab.
-    QObject::connect(action, &QAction::triggered, action, [this] { click(); }, Qt::QueuedConnection);
+    QObject::connect(action, &QAction::triggered, action, [this] { choose(*this); }, Qt::QueuedConnection);
 }
 
 QAction* actionOf(const MenuItem& item) { return qtItemOf(item).action; }

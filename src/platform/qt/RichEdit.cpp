@@ -8,7 +8,6 @@
 #include "FormImpl.h"
 #include "QtHandles.h"
 #include "StringList.h"
-#include "Windows1251Encoding.h"
 
 #include <QTextDocument>
 
@@ -71,13 +70,6 @@ std::u16string_view utf16Of(const QString& text)
 }
 
 } // namespace
-
-std::string RichEdit::textInWindows1251() const
-{
-    std::string bytes;
-    appendWindows1251(bytes, utf16Of(editorOf(impl())->document()->toRawText()), true);
-    return bytes;
-}
 
 void RichEdit::addTextTo(StringList& list) const
 {

@@ -7,6 +7,7 @@
 #include "ApplicationImpl.h"
 #include "OnScreenDialogHost.h"
 #include "FormWindow.h"
+#include "SystemLibrary.h"
 #include "TestSwitches.h"
 
 #include <windows.h>
@@ -25,8 +26,9 @@ namespace {
 constexpr wchar_t runningMutexName[] = L"Global\\TastorunRunning";
 
 // The system's set-up for the run: the common controls of version 6 (the
-// manifest asks for them) and COM, for the accessibility annotations; and
-// the message loop.
+// manifest asks for them), loaded here rather than at start so that a
+// test program can first move to a desktop of its own, and COM, for the
+// accessibility annotations; and the message loop.
 class Win32Application final : public Application::Impl {
 public:
     Win32Application()
@@ -35,7 +37,9 @@ public:
         INITCOMMONCONTROLSEX controls{};
         controls.dwSize = sizeof controls;
         controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
-        InitCommonControlsEx(&controls);
+        using Initialise = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        if (const auto initialise = win32::systemFunction<Initialise>(L"comctl32.dll", "InitCommonControlsEx"))
+            initialise(&controls);
         comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     }
     ~Win32Application() override

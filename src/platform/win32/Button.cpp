@@ -81,10 +81,4 @@ std::string Button::caption() const
     return win32::windowText(native(*this).handle());
 }
 
-void Button::click()
-{
-    if (native(*this).clicked)
-        native(*this).clicked();
-}
-
 } // namespace platform

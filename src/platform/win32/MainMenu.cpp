@@ -59,7 +59,7 @@ MenuItem::MenuItem(Form& owner)
 {
     win32::FormWindow::Command& command = nativeOf(owner).addCommand({});
     d = std::make_unique<Win32MenuItem>(command, dispatcherOf(owner));
-    command.run = [this] { click(); };
+    command.run = [this] { choose(*this); };
 }
 
 void MainMenu::define(const std::vector<Entry>& entries)

@@ -41,13 +41,6 @@ std::string RichEdit::text() const
     return win32::toUtf8(editorOf(*this).textUtf16());
 }
 
-std::string RichEdit::textInWindows1251() const
-{
-    std::string bytes;
-    editorOf(*this).readText([&bytes](std::wstring_view text) { bytes = win32::windows1251Of(text); });
-    return bytes;
-}
-
 // Encoded straight from the control's own buffer into the list's bytes.
 void RichEdit::addTextTo(StringList& list) const
 {

@@ -23,9 +23,6 @@ public:
 
     std::string caption() const;
 
-    // Clicks the button as the user would.
-    void click();
-
     std::function<void()> onClick;
 };
 

@@ -31,10 +31,6 @@ public:
     std::string caption() const;
     ShortCut shortCut() const;
 
-    // Runs the item's command at once, as choosing it does once the menu has
-    // closed.
-    void click();
-
     std::function<void()> onClick;
 
 private:

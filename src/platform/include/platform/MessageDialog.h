@@ -22,9 +22,6 @@ public:
     // text starts a new line.
     static DialogResult exec(const std::string& text, MessageKind kind,
                              std::initializer_list<DialogButton> buttons);
-
-    static MessageRequest request(const std::string& text, MessageKind kind,
-                                  const std::vector<DialogButton>& buttons);
 };
 
 // The application's error box: caption the application title, a stop icon,
@@ -32,7 +29,6 @@ public:
 class ErrorBox {
 public:
     static void show(const std::string& message);
-    static MessageRequest request(const std::string& caption, const std::string& message);
 };
 
 } // namespace platform

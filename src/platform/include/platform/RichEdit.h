@@ -27,9 +27,6 @@ public:
 
     // The whole text, each line break as CR LF.
     std::string text() const;
-    // The same text in Windows-1251, converted from the editor's own text
-    // in one pass: a character the code page lacks becomes "?".
-    std::string textInWindows1251() const;
     // The whole text as the list's next line, encoded straight from the
     // editor's own text into the list's bytes.
     void addTextTo(StringList& list) const;

@@ -27,14 +27,6 @@ public:
     // never starts on its own.
     void define(int intervalMilliseconds, bool enabled);
 
-    // One tick now, handled exactly as one from the clock.
-    void fire();
-
-    // What a timeout does: runs the ticks due by `now` that have not run,
-    // at least one. The clock's timeouts call it with the time they arrive;
-    // benchmarks call it with times of their own.
-    void catchUp(Clock::time_point now);
-
     std::function<void()> onTimer;
 
 private:

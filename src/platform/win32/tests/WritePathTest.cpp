@@ -6,6 +6,7 @@
 #include "BackgroundRemoval.h"
 #include "FileWriter.h"
 #include "Utf16.h"
+#include "WindowsCallFaults.h"
 
 #include "Error.h"
 
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -306,5 +308,71 @@ INSTANTIATE_TEST_SUITE_P(
                     FailingStep{"Rename", platform::WriteStep::Rename, "Cannot create file "},
                     FailingStep{"SyncFolder", platform::WriteStep::SyncFolder, "Stream write error"}),
     [](const testing::TestParamInfo<FailingStep>& row) { return std::string(row.param.name); });
+
+// Each of Windows' own calls on the path failing as the system fails it,
+// over an earlier report and where there was none: the save says so, the
+// folder holds what it held, and the next save, with the call working
+// again, puts the report in place. A call the path stopped making would
+// fail no save.
+struct FailingCall {
+    const char* name;
+    platform::disk::WindowsCall call;
+    int nth;
+    unsigned long error;
+    const char* message; // the start of the error
+};
+
+void PrintTo(const FailingCall& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WindowsCallFailing : public WritePath,
+                           public testing::WithParamInterface<std::tuple<FailingCall, bool>> {
+protected:
+    void TearDown() override
+    {
+        platform::disk::clearWindowsCallFaults();
+        WritePath::TearDown();
+    }
+};
+
+TEST_P(WindowsCallFailing, LeavesTheFolderAsItWas)
+{
+    const auto& [row, earlierReport] = GetParam();
+    const std::wstring report = path(L"отчёт.txt");
+    if (earlierReport)
+        put(report, "earlier\r\n");
+    const std::vector<std::wstring> before = names();
+    const std::string bytes(3 * platform::writeChunk, 'x');
+
+    platform::disk::failWindowsCall(row.call, row.nth, row.error);
+    const std::string error = errorOf(report, bytes);
+    EXPECT_EQ(error.rfind(row.message, 0), 0u) << error;
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(read(report), earlierReport ? "earlier\r\n" : "");
+
+    EXPECT_EQ(errorOf(report, bytes), "no error");
+    EXPECT_EQ(read(report), bytes);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"отчёт.txt"});
+}
+
+using platform::disk::WindowsCall;
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WindowsCallFailing,
+    testing::Combine(
+        testing::Values(
+            FailingCall{"CreateFile", WindowsCall::CreateTemporary, 1, ERROR_ACCESS_DENIED, "Cannot create file "},
+            FailingCall{"FirstWriteFile", WindowsCall::WriteFile, 1, ERROR_DISK_FULL, "Stream write error"},
+            FailingCall{"LastWriteFile", WindowsCall::WriteFile, 3, ERROR_DISK_FULL, "Stream write error"},
+            FailingCall{"FlushFileBuffers", WindowsCall::FlushFileBuffers, 1, ERROR_IO_DEVICE, "Stream write error"},
+            FailingCall{"CloseHandle", WindowsCall::CloseHandle, 1, ERROR_NETNAME_DELETED, "Stream write error"},
+            FailingCall{"MoveFileExRefused", WindowsCall::MoveIntoPlace, 1, ERROR_ACCESS_DENIED, "Cannot create file "},
+            FailingCall{"MoveFileExShared", WindowsCall::MoveIntoPlace, 1, ERROR_SHARING_VIOLATION, "Cannot create file "}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<FailingCall, bool>>& row) {
+        return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "_OverAnEarlierReport" : "_NewFile");
+    });
 
 } // namespace

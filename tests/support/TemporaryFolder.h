@@ -62,6 +62,14 @@ private:
     fs::path path_;
 };
 
+// A path as the program's own text takes it: UTF-8, the system's
+// separators.
+inline std::string utf8Of(const fs::path& path)
+{
+    const std::u8string name = fs::path(path).make_preferred().u8string();
+    return std::string(name.begin(), name.end());
+}
+
 inline std::string contents(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
