@@ -327,6 +327,11 @@ void PrintTo(const FailingCall& row, std::ostream* out)
     *out << row.name;
 }
 
+class WatchedSteps final : public platform::WriteFaults {
+public:
+    bool fails(platform::WriteStep, std::int64_t) override { return false; }
+};
+
 class WindowsCallFailing : public WritePath,
                            public testing::WithParamInterface<std::tuple<FailingCall, bool>> {
 protected:
@@ -346,8 +351,12 @@ TEST_P(WindowsCallFailing, LeavesTheFolderAsItWas)
     const std::vector<std::wstring> before = names();
     const std::string bytes(3 * platform::writeChunk, 'x');
 
+    // Watched steps make the bytes go in parts of writeChunk, as a report
+    // larger than one WriteFile takes does, so that a later WriteFile can
+    // fail; nothing fails at the steps themselves.
+    WatchedSteps watched;
     platform::disk::failWindowsCall(row.call, row.nth, row.error);
-    const std::string error = errorOf(report, bytes);
+    const std::string error = errorOf(report, bytes, &watched);
     EXPECT_EQ(error.rfind(row.message, 0), 0u) << error;
     EXPECT_EQ(names(), before);
     EXPECT_EQ(read(report), earlierReport ? "earlier\r\n" : "");
