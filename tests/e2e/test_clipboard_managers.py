@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The clipboard stays empty beside the clipboard managers desktops run, and
+the fight with one costs next to nothing. Each case is one manager, a
+Debian package started as a user's session starts it, on a D-Bus session of
+its own with a fresh home:
+
+- the control, before Tastorun starts: a copy from another program (xclip)
+  is taken in by the manager and pasted by Ctrl+V into another program's
+  field (tastorun_drag_source's editor, in TASTORUN_DRAG); meanwhile the
+  CPU of the manager and the X server is measured over 10 s;
+- with Tastorun running, in each of 10 rounds a copy is gone within 300 ms,
+  and Ctrl+V then pastes nothing, in turn into that field and into the
+  editor (whose text, saved at the end, is only what was typed);
+- over 10 s the CPU of Tastorun, the manager and the X server together is
+  under 1 % of a core above that of the manager and the X server alone;
+- once Tastorun has ended nothing of its own is left on the clipboard.
+
+Managers that put their last copy back whenever the clipboard has no owner
+(diodon, GPaste, Klipper) are the point: an empty clipboard there is only
+kept as an owner offering an empty text.
+
+Usage: test_clipboard_managers.py [--session KIND] TASTORUN_BINARY
+SCREENSHOT_FOLDER, with tests/ on PYTHONPATH (see tests/harness);
+TASTORUN_CASE=NAME runs one manager.
+"""
+
+import os
+import subprocess
+import time
+
+from harness import (Failure, check, check_equal, current, hold_selection, key, main,
+                     selection_owner, selection_text, tool, wait_until)
+from harness import processes
+from harness.processes import cpu_seconds
+
+ROUNDS = 10
+GONE_WITHIN = 0.3         # seconds from a copy to an empty clipboard
+CPU_SECONDS = 10.0
+CPU_BOUND_PERCENT = 1.0   # of a core, above the managers' and the server's own
+# A manager gives no sign that it is ready or has read a copy; these are
+# several times what each takes on a loaded machine.
+MANAGER_START = 2.0
+MANAGER_READS = 1.0
+# How long a paste into the field is given to show.
+PASTE_SHOWS_WITHIN = 0.5
+
+# name, command line, variables. Each runs with its default settings.
+MANAGERS = [
+    ("diodon", ["diodon"], {}),
+    ("GPaste", ["/usr/libexec/gpaste/gpaste-daemon"], {}),
+    ("Klipper", ["klipper"], {"QT_QPA_PLATFORM": "xcb"}),
+    ("CopyQ", ["copyq"], {"QT_QPA_PLATFORM": "xcb"}),
+    ("parcellite", ["parcellite", "-n"], {}),
+    ("xfce4-clipman", ["xfce4-clipman"], {}),
+]
+
+
+def helper(variable):
+    path = os.environ.get(variable)
+    check(path and os.access(path, os.X_OK), f"{variable} names no program: {path!r}")
+    return path
+
+
+class Manager:
+    """A clipboard manager under dbus-run-session, in a process group of its
+    own with its bus; its home and settings in folder."""
+
+    def __init__(self, name, argv, variables, folder):
+        self.name = name
+        home = os.path.join(folder, "manager-home")
+        os.makedirs(home)
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_STATE_HOME=os.path.join(home, ".local", "state"), **variables)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.log_path = os.path.join(folder, "manager.log")
+        with open(self.log_path, "wb") as log:
+            self.process = processes.start(["dbus-run-session", "--", *argv], env=env,
+                                           stdout=log, stderr=subprocess.STDOUT)
+
+    def pids(self):
+        """Every process of its group: the manager, its helpers, its bus."""
+        group = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.getpgid(int(entry)) == self.process.pid:
+                        group.append(int(entry))
+                except ProcessLookupError:
+                    pass
+        return group
+
+    def check_running(self, when):
+        if self.process.poll() is not None:
+            with open(self.log_path, "rb") as log:
+                tail = log.read().decode(errors="replace")[-2000:]
+            raise Failure(f"{self.name} ended {when} (status {self.process.returncode}):\n{tail}")
+
+    def end(self):
+        processes.end(self.process)
+
+
+class Field:
+    """The editor of another program, tastorun_drag_source's "Drop target",
+    which prints its text whenever it changes."""
+
+    def __init__(self):
+        self.buffer = b""
+        self.process = processes.start([helper("TASTORUN_DRAG"), "target"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        session = current()
+        self.window = wait_until("the field's window", lambda: next(
+            (w for w in session.windows("Drop target") if session.window_pid(w) == self.process.pid),
+            None))
+        session.xdotool("windowmove", "--sync", str(self.window), "900", "500")
+
+    def paste(self):
+        """Ctrl+V in the field; returns the text it then holds, None when it
+        did not change within a moment."""
+        session = current()
+        session.activate(self.window)
+        wait_until("the field to have the focus", lambda: session.active_window() == self.window)
+        key("ctrl+v")
+        deadline = time.monotonic() + PASTE_SHOWS_WITHIN
+        while time.monotonic() < deadline:
+            check(self.process.poll() is None,
+                  f"the field's program ended on Ctrl+V (status {self.process.returncode})")
+            self.buffer += self.process.stdout.read() or b""
+            if b"\n" in self.buffer:
+                line, _, self.buffer = self.buffer.partition(b"\n")
+                return line.decode().removeprefix("text: ")
+            time.sleep(0.02)
+        return None
+
+    def clear(self):
+        key("ctrl+a", "BackSpace")
+        deadline = time.monotonic() + PASTE_SHOWS_WITHIN
+        while time.monotonic() < deadline and b"\n" not in self.buffer:
+            self.buffer += self.process.stdout.read() or b""
+            time.sleep(0.02)
+        self.buffer = b""
+
+    def end(self):
+        processes.end(self.process)
+
+
+def x_server_pid():
+    return next(process.pid for name, process, _ in current().processes if name == "xvfb")
+
+
+def cpu_percent(pids, seconds):
+    """The CPU the processes use together over seconds, in % of a core
+    (exact run times from schedstat)."""
+    def total():
+        return sum(cpu_seconds(pid)[1] for pid in pids)
+    before, started = total(), time.monotonic()
+    time.sleep(seconds)
+    return (total() - before) / (time.monotonic() - started) * 100
+
+
+def clipboard_bytes():
+    """What a paste elsewhere gets: the text bytes, None when nobody owns
+    the clipboard or the owner refuses text."""
+    result = tool("xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING",
+                  check_status=False, timeout=5)
+    return result.stdout if result.returncode == 0 else None
+
+
+def beside(name, argv, variables):
+    def case(context):
+        field = Field()
+        manager = Manager(name, argv, variables, context.folder)
+        try:
+            run_beside(context, manager, field)
+        finally:
+            manager.end()
+            field.end()
+    return case
+
+
+def run_beside(context, manager, field):
+    time.sleep(MANAGER_START)
+    manager.check_running("at start")
+    # The copy stays with its program (or the manager, where it takes
+    # copies over) until Tastorun takes the clipboard.
+    first_copier = hold_selection("clipboard", "до программы")
+    time.sleep(MANAGER_READS)
+    # The control: the copy reaches another program's field.
+    before = field.paste()
+    held = selection_text("clipboard")
+    field.clear()
+    server = x_server_pid()
+    alone = cpu_percent([*manager.pids(), server], CPU_SECONDS)
+
+    program = context.start()
+    program.answer_name()
+    first_copier.end()
+    program.start_test("набрано")
+    failures = []
+    for round_number in range(ROUNDS):
+        text = f"копия {round_number}"
+        copier = hold_selection("clipboard", text)
+        gone_at = None
+        while time.monotonic() - copier.owned_at < GONE_WITHIN:
+            if not clipboard_bytes():
+                gone_at = time.monotonic()
+                break
+            time.sleep(0.01)
+        copier.end()
+        if gone_at is None:
+            failures.append(f"round {round_number}: {text!r} still on the clipboard after "
+                            f"{GONE_WITHIN * 1000:.0f} ms")
+            continue
+        if round_number % 2 == 0:
+            pasted = field.paste()
+            if pasted:
+                failures.append(f"round {round_number}: Ctrl+V in another program pasted {pasted!r}")
+                field.clear()
+        else:
+            current().activate(program.main_window)
+            program.wait_active(program.main_window)
+            key("ctrl+v")
+    current().activate(program.main_window)
+    program.wait_active(program.main_window)
+    manager.check_running("beside Tastorun")
+    check(program.running(), "Tastorun ended")
+    together = cpu_percent([program.pid, *manager.pids(), server], CPU_SECONDS)
+    print(f"  {manager.name}: before Tastorun the field got {before!r} (clipboard {held!r}); "
+          f"CPU of {manager.name} + X server {alone:.2f} % alone, "
+          f"+ Tastorun {together:.2f} % (bound {alone + CPU_BOUND_PERCENT:.2f} %)")
+    report = program.save_to(context.path("report.txt"))
+    report.check_text("набрано")
+    program.exit_via_menu()
+
+    check_equal(before, "до программы", "what Ctrl+V pasted into another program before Tastorun")
+    check(not failures, "; ".join(failures))
+    check(together < alone + CPU_BOUND_PERCENT,
+          f"beside {manager.name} Tastorun, the manager and the X server used {together:.2f} % of "
+          f"a core, {together - alone:.2f} % more than without Tastorun")
+    # Nothing of Tastorun's on the clipboard once it has gone: nobody owns
+    # it, or the manager has put a copy of its own back.
+    time.sleep(MANAGER_READS)
+    left = clipboard_bytes()
+    check(left != b"", f"an empty text is still on the clipboard after Tastorun ended "
+                       f"(owner {selection_owner('clipboard'):#x})")
+
+
+CASES = [(name, beside(name, argv, variables)) for name, argv, variables in MANAGERS]
+
+if __name__ == "__main__":
+    main(CASES)
