@@ -3,17 +3,18 @@
 """The clipboard stays empty beside the clipboard managers desktops run, and
 the fight with one costs next to nothing. Each case is one manager, a
 Debian package started as a user's session starts it, on a D-Bus session of
-its own with a fresh home:
+its own with a fresh home; on X11 (x11) and on sway (clipman):
 
-- the control, before Tastorun starts: a copy from another program (xclip)
+- the control, before Tastorun starts: a copy from another program (xclip,
+  wl-copy)
   is taken in by the manager and pasted by Ctrl+V into another program's
   field (tastorun_drag_source's editor, in TASTORUN_DRAG); meanwhile the
-  CPU of the manager and the X server is measured over 10 s;
+  CPU of the manager and the display server is measured over 10 s;
 - with Tastorun running, in each of 10 rounds a copy is gone within 300 ms,
   and Ctrl+V then pastes nothing, in turn into that field and into the
   editor (whose text, saved at the end, is only what was typed);
-- over 10 s the CPU of Tastorun, the manager and the X server together is
-  under 1 % of a core above that of the manager and the X server alone;
+- over 10 s the CPU of Tastorun, the manager and the display server
+  together is under 1 % of a core above that of the two alone;
 - once Tastorun has ended nothing of its own is left on the clipboard.
 
 Managers that put their last copy back whenever the clipboard has no owner
@@ -27,12 +28,13 @@ TASTORUN_CASE=NAME runs one manager.
 
 import os
 import subprocess
+import sys
 import time
 
 from harness import (Failure, check, check_equal, current, hold_selection, key, main,
-                     selection_owner, selection_text, tool, wait_until)
+                     selection_text, tool, wait_until)
 from harness import processes
-from harness.processes import cpu_seconds
+from harness.processes import CLOCK_TICKS, cpu_seconds
 
 ROUNDS = 10
 GONE_WITHIN = 0.3         # seconds from a copy to an empty clipboard
@@ -45,15 +47,25 @@ MANAGER_READS = 1.0
 # How long a paste into the field is given to show.
 PASTE_SHOWS_WITHIN = 0.5
 
-# name, command line, variables. Each runs with its default settings.
-MANAGERS = [
-    ("diodon", ["diodon"], {}),
-    ("GPaste", ["/usr/libexec/gpaste/gpaste-daemon"], {}),
-    ("Klipper", ["klipper"], {"QT_QPA_PLATFORM": "xcb"}),
-    ("CopyQ", ["copyq"], {"QT_QPA_PLATFORM": "xcb"}),
-    ("parcellite", ["parcellite", "-n"], {}),
-    ("xfce4-clipman", ["xfce4-clipman"], {}),
-]
+# Each session kind's managers: name, command line, variables. Each runs
+# with its default settings.
+MANAGERS = {
+    "x11": [
+        ("diodon", ["diodon"], {}),
+        ("GPaste", ["/usr/libexec/gpaste/gpaste-daemon"], {}),
+        ("Klipper", ["klipper"], {"QT_QPA_PLATFORM": "xcb"}),
+        ("CopyQ", ["copyq"], {"QT_QPA_PLATFORM": "xcb"}),
+        ("parcellite", ["parcellite", "-n"], {}),
+        ("xfce4-clipman", ["xfce4-clipman"], {}),
+    ],
+    # clipman keeps its history (its default, persistence on) as sway's
+    # documentation has it started.
+    "sway": [
+        ("clipman", ["wl-paste", "-t", "text", "--watch", "clipman", "store"], {}),
+    ],
+}
+# The display server's process, as the session names it.
+SERVERS = {"x11": "xvfb", "sway": "sway"}
 
 
 def helper(variable):
@@ -69,7 +81,7 @@ class Manager:
     def __init__(self, name, argv, variables, folder):
         self.name = name
         home = os.path.join(folder, "manager-home")
-        os.makedirs(home)
+        os.makedirs(os.path.join(home, ".local", "share"))
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
@@ -108,14 +120,17 @@ class Field:
 
     def __init__(self):
         self.buffer = b""
+        session = current()
+        platform = {"QT_QPA_PLATFORM": "wayland"} if session.kind == "sway" else {}
         self.process = processes.start([helper("TASTORUN_DRAG"), "target"],
+                                        env={**os.environ, **platform},
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         os.set_blocking(self.process.stdout.fileno(), False)
-        session = current()
         self.window = wait_until("the field's window", lambda: next(
             (w for w in session.windows("Drop target") if session.window_pid(w) == self.process.pid),
             None))
-        session.xdotool("windowmove", "--sync", str(self.window), "900", "500")
+        if session.kind != "sway":  # where sway tiles it
+            session.xdotool("windowmove", "--sync", str(self.window), "900", "500")
 
     def paste(self):
         """Ctrl+V in the field; returns the text it then holds, None when it
@@ -147,25 +162,44 @@ class Field:
         processes.end(self.process)
 
 
-def x_server_pid():
-    return next(process.pid for name, process, _ in current().processes if name == "xvfb")
+def server_pid():
+    session = current()
+    return next(process.pid for name, process, _ in session.processes
+                if name == SERVERS[session.kind])
+
+
+def cpu_of(pid):
+    """The run time of the process and of the children it has waited for
+    (as a manager that runs a program for each copy does), in seconds; None
+    once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return cpu_seconds(pid)[1] + (int(fields[13]) + int(fields[14])) / CLOCK_TICKS
+    except (FileNotFoundError, ProcessLookupError):
+        return None
 
 
 def cpu_percent(pids, seconds):
     """The CPU the processes use together over seconds, in % of a core
-    (exact run times from schedstat)."""
-    def total():
-        return sum(cpu_seconds(pid)[1] for pid in pids)
-    before, started = total(), time.monotonic()
+    (exact run times from schedstat, those of waited-for children from
+    stat); a process that ends meanwhile counts for nothing."""
+    before, started = {pid: cpu_of(pid) for pid in pids}, time.monotonic()
     time.sleep(seconds)
-    return (total() - before) / (time.monotonic() - started) * 100
+    after, wall = {pid: cpu_of(pid) for pid in pids}, time.monotonic() - started
+    used = sum(after[pid] - before[pid] for pid in pids
+               if before[pid] is not None and after[pid] is not None)
+    return used / wall * 100
 
 
 def clipboard_bytes():
     """What a paste elsewhere gets: the text bytes, None when nobody owns
-    the clipboard or the owner refuses text."""
-    result = tool("xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING",
-                  check_status=False, timeout=5)
+    the clipboard or the owner offers no text."""
+    if current().kind == "sway":
+        command = ["wl-paste", "--no-newline", "--type", "text/plain;charset=utf-8"]
+    else:
+        command = ["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"]
+    result = tool(*command, check_status=False, timeout=5)
     return result.stdout if result.returncode == 0 else None
 
 
@@ -192,7 +226,7 @@ def run_beside(context, manager, field):
     before = field.paste()
     held = selection_text("clipboard")
     field.clear()
-    server = x_server_pid()
+    server = server_pid()
     alone = cpu_percent([*manager.pids(), server], CPU_SECONDS)
 
     program = context.start()
@@ -229,26 +263,36 @@ def run_beside(context, manager, field):
     check(program.running(), "Tastorun ended")
     together = cpu_percent([program.pid, *manager.pids(), server], CPU_SECONDS)
     print(f"  {manager.name}: before Tastorun the field got {before!r} (clipboard {held!r}); "
-          f"CPU of {manager.name} + X server {alone:.2f} % alone, "
+          f"CPU of {manager.name} + display server {alone:.2f} % alone, "
           f"+ Tastorun {together:.2f} % (bound {alone + CPU_BOUND_PERCENT:.2f} %)")
     report = program.save_to(context.path("report.txt"))
     report.check_text("набрано")
-    program.exit_via_menu()
+    if current().kind == "sway":
+        # Its questions on leaving don't take sway's focus beside another
+        # window here: the program is ended instead.
+        program.stop()
+    else:
+        program.exit_via_menu()
 
     check_equal(before, "до программы", "what Ctrl+V pasted into another program before Tastorun")
     check(not failures, "; ".join(failures))
     check(together < alone + CPU_BOUND_PERCENT,
-          f"beside {manager.name} Tastorun, the manager and the X server used {together:.2f} % of "
+          f"beside {manager.name} Tastorun, the manager and the display server used {together:.2f} % of "
           f"a core, {together - alone:.2f} % more than without Tastorun")
     # Nothing of Tastorun's on the clipboard once it has gone: nobody owns
     # it, or the manager has put a copy of its own back.
     time.sleep(MANAGER_READS)
     left = clipboard_bytes()
-    check(left != b"", f"an empty text is still on the clipboard after Tastorun ended "
-                       f"(owner {selection_owner('clipboard'):#x})")
+    check(left != b"", "an empty text is still on the clipboard after Tastorun ended")
 
 
-CASES = [(name, beside(name, argv, variables)) for name, argv, variables in MANAGERS]
+def session_kind():
+    arguments = sys.argv[1:]
+    if "--session" in arguments[:-1]:
+        return arguments[arguments.index("--session") + 1]
+    return os.environ.get("TASTORUN_SESSION", "x11")
+
 
 if __name__ == "__main__":
-    main(CASES)
+    main([(name, beside(name, argv, variables))
+          for name, argv, variables in MANAGERS[session_kind()]])
