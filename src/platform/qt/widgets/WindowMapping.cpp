@@ -70,13 +70,17 @@ private:
     void lookLater(QWidget* window, int looksLeft)
     {
         QTimer::singleShot(mapCheckPeriod, this, [this, shown = QPointer<QWidget>(window), looksLeft] {
-            if (shown.isNull() || !shown->isVisible() || shown->windowHandle() == nullptr
-                || shown->windowHandle()->isExposed())
+            // Only a window Qt has put on the screen: a dialog shown by
+            // another (a native file dialog's stand-in) has no window of
+            // its own there, and asking for its id would make one.
+            QWindow* handle = shown.isNull() || !shown->isVisible() ? nullptr : shown->windowHandle();
+            if (handle == nullptr || handle->handle() == nullptr || !handle->isVisible()
+                || shown->testAttribute(Qt::WA_DontShowOnScreen) || handle->isExposed())
                 return;
             xcb_connection_t* x = qtConnection();
             if (x == nullptr)
                 return;
-            const auto id = static_cast<xcb_window_t>(shown->winId());
+            const auto id = static_cast<xcb_window_t>(handle->winId());
             if (lostOnTheWay(x, id)) {
                 xcb_map_window(x, id);
                 xcb_flush(x);
