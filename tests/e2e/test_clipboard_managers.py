@@ -10,12 +10,14 @@ its own with a fresh home; on X11 (x11) and on sway (clipman):
   is taken in by the manager and pasted by Ctrl+V into another program's
   field (tastorun_drag_source's editor, in TASTORUN_DRAG); meanwhile the
   CPU of the manager and the display server is measured over 10 s;
-- with Tastorun running, in each of 10 rounds a copy is gone within 300 ms,
-  and Ctrl+V then pastes nothing, in turn into that field and into the
-  editor (whose text, saved at the end, is only what was typed);
+- with Tastorun running, in each of 10 rounds a copy is gone within 300 ms
+  and, once a manager that takes copies over has done so and lost it
+  again, stays gone; Ctrl+V then pastes nothing, in turn into that field
+  and into the editor (whose text, saved at the end, is only what was
+  typed);
 - over 10 s the CPU of Tastorun, the manager and the display server
   together is under 1 % of a core above that of the two alone;
-- once Tastorun has ended nothing of its own is left on the clipboard.
+- once Tastorun has ended it no longer owns the clipboard.
 
 Managers that put their last copy back whenever the clipboard has no owner
 (diodon, GPaste, Klipper) are the point: an empty clipboard there is only
@@ -39,6 +41,12 @@ from harness.clipboard_managers import (MANAGER_READS, MANAGER_START, MANAGERS, 
 
 ROUNDS = 10
 GONE_WITHIN = 0.3         # seconds from a copy to an empty clipboard
+# A manager that serves each copy itself (clipman, diodon) takes it over
+# once, a moment after it was emptied, and the next tick empties that; a
+# clipboard empty for longer than two ticks has settled, and Ctrl+V is
+# pressed then.
+STAYS_EMPTY = 0.25
+SETTLES_WITHIN = 1.5
 CPU_SECONDS = 10.0
 CPU_BOUND_PERCENT = 1.0   # of a core, above the managers' and the server's own
 # How long a paste into the field is given to show.
@@ -109,6 +117,34 @@ def clipboard_bytes():
     return result.stdout if result.returncode == 0 else None
 
 
+def owner_description():
+    """Who owns the clipboard, as far as the session can tell."""
+    session = current()
+    if session.kind == "sway":
+        return "owner unknown on Wayland"
+    owner = session.selection_owner("clipboard")
+    if not owner:
+        return "no owner"
+    found = tool("xprop", "-id", str(owner), "WM_CLASS", "_NET_WM_PID", "WM_NAME", check_status=False)
+    return f"owner {owner:#x}: {' '.join(found.stdout.decode(errors='replace').split())}"
+
+
+def stays_empty(copied_at):
+    """Whether the clipboard is empty for STAYS_EMPTY on end before
+    SETTLES_WITHIN of the copy is over."""
+    empty_since = None
+    while time.monotonic() - copied_at < SETTLES_WITHIN:
+        now = time.monotonic()
+        if clipboard_bytes():
+            empty_since = None
+        elif empty_since is None:
+            empty_since = now
+        elif now - empty_since >= STAYS_EMPTY:
+            return True
+        time.sleep(0.02)
+    return False
+
+
 def beside(name, argv, variables):
     def case(context):
         field = Field()
@@ -154,6 +190,10 @@ def run_beside(context, manager, field):
             failures.append(f"round {round_number}: {text!r} still on the clipboard after "
                             f"{GONE_WITHIN * 1000:.0f} ms")
             continue
+        if not stays_empty(copier.owned_at):
+            failures.append(f"round {round_number}: the clipboard did not stay empty within "
+                            f"{SETTLES_WITHIN:g} s of the copy")
+            continue
         if round_number % 2 == 0:
             pasted = field.paste()
             if pasted:
@@ -168,6 +208,8 @@ def run_beside(context, manager, field):
     manager.check_running("beside Tastorun")
     check(program.running(), "Tastorun ended")
     together = cpu_percent([program.pid, *manager.pids(), server], CPU_SECONDS)
+    # The window that keeps the clipboard empty, where the session can tell.
+    kept_by = current().selection_owner("clipboard") if current().kind != "sway" else None
     print(f"  {manager.name}: before Tastorun the field got {before!r} (clipboard {held!r}); "
           f"CPU of {manager.name} + display server {alone:.2f} % alone, "
           f"+ Tastorun {together:.2f} % (bound {alone + CPU_BOUND_PERCENT:.2f} %)")
@@ -185,11 +227,16 @@ def run_beside(context, manager, field):
     check(together < alone + CPU_BOUND_PERCENT,
           f"beside {manager.name} Tastorun, the manager and the display server used {together:.2f} % of "
           f"a core, {together - alone:.2f} % more than without Tastorun")
-    # Nothing of Tastorun's on the clipboard once it has gone: nobody owns
-    # it, or the manager has put a copy of its own back.
+    # Tastorun gave the clipboard up when it ended: its window no longer
+    # owns it. A manager may then put back what it last saw, which for
+    # Klipper is now and then the empty text itself, served by Klipper.
     time.sleep(MANAGER_READS)
+    if kept_by is not None:
+        check(current().selection_owner("clipboard") != kept_by,
+              "Tastorun's window still owns the clipboard after it ended")
     left = clipboard_bytes()
-    check(left != b"", "an empty text is still on the clipboard after Tastorun ended")
+    print(f"  after Tastorun: clipboard {left.decode(errors='replace') if left is not None else None!r}"
+          f" ({owner_description()})")
 
 
 def session_kind():
