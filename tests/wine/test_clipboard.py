@@ -17,7 +17,7 @@ import time
 from harness import check, check_equal, key, main, selection_text, wait_until
 from harness.processes import cpu_seconds
 from harness.wine import clipboard_keeper, probe
-from windows_program import editor_text, start_typing
+from windows_program import confirm, editor_text, file_menu, start_typing
 
 X11_LIMIT = 0.3      # seconds an X11 program's copy may last
 # A copy the clipboard listener empties is gone in a few milliseconds; one
@@ -121,6 +121,18 @@ def beside_a_program_that_puts_its_copy_back(context):
     check(program.running(), "the program ended")
 
 
+def nothing_left_when_it_ends(context):
+    """While the program runs the clipboard holds its empty text; once it
+    has ended by Exit, nothing: no text of its own is left behind."""
+    program, _ = start_typing(context, TEXT)
+    wait_until("the program's empty text on the clipboard", lambda: probe().clipboard_text() == "")
+    file_menu(program, "exit")
+    confirm(program, "exit")
+    key("n")
+    check_equal(program.wait_exit(), 0, "exit status after Exit")
+    check_equal(probe().clipboard_formats(), 0, "formats on the clipboard after the program ended")
+
+
 CASES = [
     ("an X11 program's copy is gone within 300 ms", x11_copy_gone),
     ("a Windows program's copy is emptied at once", windows_copy_emptied_at_once),
@@ -128,6 +140,7 @@ CASES = [
     ("Ctrl+V right after a Windows copy pastes nothing", pasted_right_after(copy_in_windows)),
     ("beside a program that puts its copy back the clipboard stays empty",
      beside_a_program_that_puts_its_copy_back),
+    ("nothing of the program's is left on the clipboard when it ends", nothing_left_when_it_ends),
 ]
 
 if __name__ == "__main__":
