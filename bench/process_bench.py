@@ -23,7 +23,11 @@ On a virtual X server of its own (Xvfb with openbox), for each program:
   the time a copy made right after one that was emptied at once waits for
   the tick; and its CPU, with the clock on, against a program that takes
   the clipboard back the moment it is emptied (a stubborn clipboard
-  manager).
+  manager);
+- Tastorun beside diodon and beside Klipper (each as a desktop starts it,
+  see tests/harness/clipboard_managers.py): the CPU of the manager and the
+  X server over the stretch of seconds without Tastorun, then of the three
+  with Tastorun running the test, and the copy-to-empty time beside it.
 
 Nothing is asserted: the figures go to a JSON file for summarize.py.
 """
@@ -43,6 +47,8 @@ sys.dont_write_bytecode = True
 import benchlib  # noqa: E402
 from benchlib import Failure, rss_kb  # noqa: E402
 from harness import session as sessions  # noqa: E402
+from harness.clipboard_managers import (MANAGER_READS, MANAGER_START, Manager,  # noqa: E402
+                                        cpu_percent, manager_named, server_pid)
 from harness.processes import cpu_seconds  # noqa: E402
 
 log = benchlib.logger()
@@ -277,6 +283,41 @@ def copy_to_empty(desktop, rounds):
     return times
 
 
+BENCH_MANAGERS = ("diodon", "Klipper")
+
+
+def beside_managers(desktop, program, log_file, seconds, rounds):
+    """{manager: {"alone_cpu_percent", "together_cpu_percent",
+    "copy_to_empty_ms"}}: the manager and the X server over seconds after a
+    copy it has taken in, without Tastorun; then Tastorun, the manager and
+    the X server over seconds with Tastorun running the test; then the
+    copy-to-empty rounds beside the manager."""
+    figures = {}
+    server = server_pid(desktop.session)
+    for name in BENCH_MANAGERS:
+        log(f"beside {name}: CPU over {seconds:g} s without and with Tastorun, {rounds} copies")
+        _, argv, variables = manager_named("x11", name)
+        manager = Manager(name, argv, variables, tempfile.mkdtemp(dir=desktop.workdir))
+        try:
+            time.sleep(MANAGER_START)
+            copier = desktop.session.hold_selection("clipboard", "before Tastorun")
+            time.sleep(MANAGER_READS)
+            alone = cpu_percent([*manager.pids(), server], seconds)
+            run = start_test(desktop, program, log_file)
+            copier.end()
+            try:
+                together = cpu_percent([run.process.pid, *manager.pids(), server], seconds)
+                times = copy_to_empty(desktop, rounds)
+            finally:
+                run.stop()
+            manager.check_running("beside Tastorun")
+        finally:
+            manager.end()
+        figures[name] = {"alone_cpu_percent": alone, "together_cpu_percent": together,
+                         "copy_to_empty_ms": times}
+    return figures
+
+
 def start_test(desktop, program, log_file):
     """A run with the prompt answered and the typing test started."""
     run = Running(desktop, program, log_file)
@@ -353,6 +394,9 @@ def main():
                 results["copy_to_empty_ms"]["x11"] = copy_to_empty(desktop, args.copy_rounds)
             finally:
                 run.stop()
+
+            results["managers"] = beside_managers(desktop, programs[0], program_log, args.cpu_seconds,
+                                                  args.copy_rounds // 2)
 
             for program in programs:
                 log(f"idle CPU over {args.cpu_seconds:g} s and memory with text: {program.name}")

@@ -114,6 +114,15 @@ def process_figures(process):
             figure = list_figure([value / 1000 for value in values], "s")
             if figure:
                 figures[f"process/copy_to_empty/{server}/{kind}"] = figure
+    # Beside each clipboard manager: the three processes' CPU without and
+    # with Tastorun, and the copy-to-empty times.
+    for manager, beside in process.get("managers", {}).items():
+        for key in ("alone_cpu_percent", "together_cpu_percent"):
+            figures[f"process/managers/{manager}/{key}"] = Figure(beside[key], None, "%")
+        for kind, values in beside["copy_to_empty_ms"].items():
+            figure = list_figure([value / 1000 for value in values], "s")
+            if figure:
+                figures[f"process/managers/{manager}/copy_to_empty/{kind}"] = figure
     for key in ("fight_cpu_percent_stat", "fight_cpu_percent_schedstat"):
         if process.get(key) is not None:
             figures[f"process/{key}"] = Figure(process[key], None, "%")
@@ -301,6 +310,15 @@ def rows():
     fight_goal.difference = True
     r.append(Row("CPU against a clipboard manager", "process/fight_cpu_percent_schedstat",
                  "process/cpu_percent_schedstat/tastorun", fight_goal, "idle, clock on"))
+    manager_goal = Goal("< 1 %", lambda case, ref: (case.median - ref.median < 1, None))
+    manager_goal.difference = True
+    for manager in ("diodon", "Klipper"):
+        r.append(Row(f"CPU beside {manager}: Tastorun + it + X server",
+                     f"process/managers/{manager}/together_cpu_percent",
+                     f"process/managers/{manager}/alone_cpu_percent", manager_goal,
+                     "it + X server alone"))
+        r.append(Row(f"  copy to empty beside {manager}", f"process/managers/{manager}/copy_to_empty/immediate",
+                     "process/copy_to_empty/x11/immediate", time_under(10e-3), "without a manager"))
     r.append(Row("RSS after 1 MB pasted", "process/rss_text_kb/tastorun", "process/rss_text_kb/bare", None,
                  "bare Qt program"))
     r.append(Row("  RSS the paste added", "process/rss_text_kb/tastorun", "process/rss_before_text_kb/tastorun",

@@ -7,7 +7,8 @@ owner; while it does not run, both selections stay as they are.
 Text is put on a selection by another client of the display server (on X11,
 xclip), which stays running as the selection's owner and ends when it
 loses it; the selection's text is read the same way, and is None when it
-has no owner.
+has no owner or holds an empty text (Tastorun keeps the clipboard with
+one).
 
 Usage: test_clipboard.py [--session KIND] TASTORUN_BINARY SCREENSHOT_FOLDER, with
 tests/ on PYTHONPATH (see tests/harness).
@@ -28,7 +29,7 @@ ROUNDS = 8
 
 def check_cleared(selection, text):
     """Puts text on the selection and checks that within 200 ms of taking it
-    the holder has lost it and the selection has no owner."""
+    the holder has lost it and a paste gets nothing."""
     owner = hold_selection(selection, text)
     try:
         cleared_at = None
@@ -43,10 +44,10 @@ def check_cleared(selection, text):
         check(cleared_at is not None,
               f"the {selection} selection still held {text!r} "
               f"{CLEARED_WITHIN * 1000:.0f} ms after it was set")
-        # It must stay empty: nobody owns it, and the holder has been told so.
+        # It must stay empty, and the holder has been told it lost it.
         owner.wait_lost(timeout=2)
         check(selection_text(selection) is None,
-              f"the {selection} selection has an owner again: {selection_text(selection)!r}")
+              f"the {selection} selection holds text again: {selection_text(selection)!r}")
         return cleared_at - owner.owned_at
     finally:
         owner.end()

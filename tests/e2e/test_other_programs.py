@@ -24,7 +24,7 @@ import subprocess
 import time
 
 from harness import (Failure, check, check_equal, client_rect, current, hold_selection, key,
-                     main, selection_owner, selection_text, type_text, wait_until)
+                     main, selection_text, type_text, wait_until)
 from harness import processes
 from harness.processes import cpu_seconds
 
@@ -47,7 +47,7 @@ def helper(variable):
 
 def copy_gone_before_paste(context):
     """xclip copies, and a paste 10 ms later (xclip -o) gets nothing: the
-    clipboard has no owner by then. Half the rounds before Start, half while
+    clipboard holds an empty text by then. Half the rounds before Start, half while
     the clock runs; the copies more than a tick period apart."""
     program = context.start()
     program.answer_name()
@@ -68,7 +68,8 @@ def copy_gone_before_paste(context):
         time.sleep(COPY_GAP)
     check(not late, f"a paste {PASTE_AFTER * 1000:.0f} ms after the copy still got text in "
                     f"{len(late)} of {COPY_ROUNDS} rounds: {late!r}")
-    check_equal(selection_owner("clipboard"), 0, "the clipboard's owner at the end")
+    pasted = selection_text("clipboard")
+    check(pasted is None, f"a paste at the end got {pasted!r}")
     program.check_running("after the copies")
 
 

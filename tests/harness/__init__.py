@@ -103,6 +103,11 @@ extents, text), wait_accessible(program, description, probe), main_frame().
 Screenshots read back (harness.images): save_window_screenshot(path, rect),
 png_size(), gray_pixels(), mean_difference(), shrink().
 
+Clipboard managers (harness.clipboard_managers): MANAGERS by session kind,
+Manager(name, argv, variables, folder) on a D-Bus session of its own with a
+fresh home (pids(), check_running(when), end()), server_pid(),
+cpu_percent(pids, seconds) with the children they waited for.
+
 The report (harness.report): Report(path) takes a saved report apart
 (raw, first_line, name, text_lines, count, seconds, rate; check_name(),
 check_text()); expected_bytes(), shown_count(), cp1251_line().

@@ -20,7 +20,7 @@ import time
 from dataclasses import dataclass
 
 from harness import (Failure, check, check_equal, click, hold_selection, key, selection_owner,
-                     type_text)
+                     selection_text, type_text)
 from hostile import main
 
 FOREIGN = {"clipboard": "ЧУЖОЙ-БУФЕР", "primary": "ЧУЖОЕ-ВЫДЕЛЕНИЕ"}
@@ -51,8 +51,9 @@ class ForeignCopies:
         except Failure:
             raise Failure(f"the {selection} selection was not emptied within "
                           f"{EMPTIED_WITHIN:g} s") from None
-        check_equal(selection_owner(selection), 0,
-                    f"the {selection} selection's owner once its holder lost it")
+        pasted = selection_text(selection)
+        check(pasted is None,
+              f"a paste from the {selection} selection got {pasted!r} once its holder lost it")
 
     def check_kept(self, selection):
         check(self.holders[selection].holding(),

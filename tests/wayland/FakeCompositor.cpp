@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,8 +104,13 @@ public:
     }
 
     struct Selection {
-        bool held = false;
-        wl_resource* source = nullptr;  // a client's; none for another program's
+        bool held = false;              // another program's copy
+        wl_resource* source = nullptr;  // or a client's source
+    };
+    // What a client's source offers.
+    struct Source {
+        State* state;
+        std::vector<std::string> types;
     };
     struct Seat {
         wl_global* global = nullptr;
@@ -147,7 +153,9 @@ public:
         Selection& selection = primary ? seat.primary : seat.clipboard;
         if (selection.source != nullptr && selection.source != source)
             zwlr_data_control_source_v1_send_cancelled(selection.source);
-        selection = Selection{true, source};
+        selection = Selection{source == nullptr, source};
+        if (!primary && source != nullptr)
+            ++seat.clears;
         announce(index, primary);
     }
 
@@ -211,7 +219,22 @@ private:
         const Seat& seat = seats_.at(static_cast<std::size_t>(index));
         const Selection& selection = primary ? seat.primary : seat.clipboard;
         for (Device* device : devicesOf(index))
-            announceTo(*device, primary, selection.held);
+            announceTo(*device, primary, selection.held || selection.source != nullptr);
+    }
+
+    // A client's source that goes leaves its selections empty.
+    void sourceGone(wl_resource* source)
+    {
+        for (std::size_t index = 0; index < seats_.size(); ++index) {
+            for (const bool primary : {false, true}) {
+                Selection& selection = primary ? seats_[index].primary : seats_[index].clipboard;
+                if (selection.source == source) {
+                    selection = Selection{};
+                    if (seats_[index].global != nullptr)
+                        announce(static_cast<int>(index), primary);
+                }
+            }
+        }
     }
 
     static void announceTo(const Device& device, bool primary, bool held)
@@ -264,8 +287,19 @@ private:
         const Protocol* protocol = static_cast<Manager*>(wl_resource_get_user_data(manager))->protocol;
         wl_resource* source = wl_resource_create(client, protocol->source, wl_resource_get_version(manager), id);
         static const struct zwlr_data_control_source_v1_interface requests = {
-            [](wl_client*, wl_resource*, const char*) {}, &destroyResource};
-        wl_resource_set_implementation(source, &requests, nullptr, nullptr);
+            [](wl_client*, wl_resource* r, const char* type) {
+                static_cast<Source*>(wl_resource_get_user_data(r))->types.emplace_back(type);
+            },
+            &destroyResource};
+        State* self = static_cast<Manager*>(wl_resource_get_user_data(manager))->state;
+        wl_resource_set_implementation(source, &requests, new Source{self, {}}, [](wl_resource* r) {
+            auto* gone = static_cast<Source*>(wl_resource_get_user_data(r));
+            {
+                std::lock_guard guard(gone->state->mutex_);
+                gone->state->sourceGone(r);
+            }
+            delete gone;
+        });
     }
 
     static void getDevice(wl_client* client, wl_resource* manager, std::uint32_t id, wl_resource* seatResource)
@@ -290,8 +324,8 @@ private:
         self->devices_.push_back(device);
         // A new device learns what the seat holds.
         const Seat& held = self->seats_.at(static_cast<std::size_t>(seat));
-        announceTo(*device, false, held.clipboard.held);
-        announceTo(*device, true, held.primary.held);
+        announceTo(*device, false, held.clipboard.held || held.clipboard.source != nullptr);
+        announceTo(*device, true, held.primary.held || held.primary.source != nullptr);
     }
 
     static void selectionRequest(wl_resource* resource, wl_resource* source, bool primary)
@@ -343,6 +377,17 @@ bool FakeCompositor::holdsSelection(int seat, bool primary) const
     return state_->read<bool>([&] {
         const auto& s = state_->seats_.at(static_cast<std::size_t>(seat));
         return primary ? s.primary.held : s.clipboard.held;
+    });
+}
+
+bool FakeCompositor::holdsEmptyTextOfClient(int seat) const
+{
+    return state_->read<bool>([&] {
+        wl_resource* source = state_->seats_.at(static_cast<std::size_t>(seat)).clipboard.source;
+        if (source == nullptr)
+            return false;
+        const auto& types = static_cast<const State::Source*>(wl_resource_get_user_data(source))->types;
+        return std::find(types.begin(), types.end(), "text/plain;charset=utf-8") != types.end();
     });
 }
 

@@ -29,9 +29,13 @@ public:
     void addSeat();
     void removeSeat(int seat);
 
-    // Whether the seat's clipboard (primary selection) holds data now.
+    // Whether the seat's clipboard (primary selection) holds another
+    // program's copy now.
     bool holdsSelection(int seat, bool primary = false) const;
-    // How often a client set the seat's clipboard to none.
+    // Whether the seat's clipboard is a client's source offering text
+    // (as an empty clipboard is kept); the source sends nothing.
+    bool holdsEmptyTextOfClient(int seat) const;
+    // How often a client set the seat's clipboard, to none or to a source.
     int clearsOf(int seat) const;
     // Data-control devices the clients hold, over all seats.
     int devices() const;

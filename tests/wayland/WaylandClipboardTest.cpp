@@ -103,8 +103,9 @@ void PrintTo(const ProtocolCase& row, std::ostream* out) { *out << row.name; }
 
 class EachProtocol : public WaylandClipboardTest, public ::testing::WithParamInterface<ProtocolCase> {};
 
-// The tick empties each seat's clipboard that still holds a copy (here two
-// the clearing at once left to it) and asks nothing of the empty ones.
+// The tick empties each seat's clipboard that is not this program's empty
+// text (here two copies the clearing at once left to it, and a seat empty
+// from the start) and asks nothing of those that are.
 TEST_P(EachProtocol, ATickEmptiesEverySeatThatHoldsSomething)
 {
     FakeCompositor& compositor = start({GetParam().wlr, GetParam().ext, 3});
@@ -113,14 +114,16 @@ TEST_P(EachProtocol, ATickEmptiesEverySeatThatHoldsSomething)
     EXPECT_EQ(compositor.boundManager(), GetParam().bound);
     EXPECT_EQ(clipboard->mode(), Mode::DataControl);
     compositor.copyFromElsewhere(0);
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
 
     compositor.copyFromElsewhere(0);
     compositor.copyFromElsewhere(1);
     pumpFor(100);
     ASSERT_TRUE(compositor.holdsSelection(0) && compositor.holdsSelection(1)) << "emptied before the tick";
     clipboard->clear();
-    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0) && !compositor.holdsSelection(1); }));
+    EXPECT_TRUE(pumpUntil([&] {
+        return compositor.holdsEmptyTextOfClient(0) && compositor.holdsEmptyTextOfClient(1);
+    }));
 
     // Ticks a little apart, as the timer's are: the emptying's news has
     // come back in between.
@@ -131,7 +134,7 @@ TEST_P(EachProtocol, ATickEmptiesEverySeatThatHoldsSomething)
     pumpFor(60);
     EXPECT_EQ(compositor.clearsOf(0), 2);
     EXPECT_EQ(compositor.clearsOf(1), 1);
-    EXPECT_EQ(compositor.clearsOf(2), 0);
+    EXPECT_EQ(compositor.clearsOf(2), 1);
 }
 
 TEST_P(EachProtocol, AnotherProgramsCopyIsEmptiedBeforeTheTick)
@@ -141,7 +144,7 @@ TEST_P(EachProtocol, AnotherProgramsCopyIsEmptiedBeforeTheTick)
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
 
     compositor.copyFromElsewhere(0);
-    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    EXPECT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, EachProtocol,
@@ -155,7 +158,21 @@ TEST_F(WaylandClipboardTest, ACopyHeldAtStartIsEmptiedAtOnce)
     FakeCompositor& compositor = start();
     compositor.copyFromElsewhere(0);
     auto clipboard = connect();
-    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    EXPECT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
+}
+
+// Once the program has gone nothing of its own is left on the clipboard:
+// neither its empty text nor anything else.
+TEST_F(WaylandClipboardTest, GoingAwayLeavesNothingOnTheClipboard)
+{
+    FakeCompositor& compositor = start();
+    auto clipboard = connect();
+    compositor.copyFromElsewhere(0);
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
+    clipboard.reset();
+    EXPECT_TRUE(pumpUntil([&] { return compositor.devices() == 0; }));
+    EXPECT_FALSE(compositor.holdsEmptyTextOfClient(0));
+    EXPECT_FALSE(compositor.holdsSelection(0));
 }
 
 TEST_F(WaylandClipboardTest, AtMostOneClearingAtOncePerPeriodTheTickDoesTheRest)
@@ -165,7 +182,7 @@ TEST_F(WaylandClipboardTest, AtMostOneClearingAtOncePerPeriodTheTickDoesTheRest)
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
 
     compositor.copyFromElsewhere(0);
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
     // A clipboard manager taking the clipboard straight back.
     compositor.copyFromElsewhere(0);
     pumpFor(200);
@@ -173,7 +190,7 @@ TEST_F(WaylandClipboardTest, AtMostOneClearingAtOncePerPeriodTheTickDoesTheRest)
     EXPECT_EQ(compositor.clearsOf(0), 1);
 
     clipboard->clear();
-    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    EXPECT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
 }
 
 TEST_F(WaylandClipboardTest, OnceThePeriodHasPassedACopyIsEmptiedAtOnceAgain)
@@ -183,10 +200,10 @@ TEST_F(WaylandClipboardTest, OnceThePeriodHasPassedACopyIsEmptiedAtOnceAgain)
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
 
     compositor.copyFromElsewhere(0);
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
     pumpFor(150);
     compositor.copyFromElsewhere(0);
-    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }, 90));
+    EXPECT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }, 90));
 }
 
 // Until the ticks give their period, one copy is emptied at once and later
@@ -198,7 +215,7 @@ TEST_F(WaylandClipboardTest, ThePaceIsThePeriodTheTicksGive)
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 1; }));
 
     compositor.copyFromElsewhere(0);
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
     pumpFor(150);
     compositor.copyFromElsewhere(0);
     pumpFor(150);
@@ -206,10 +223,10 @@ TEST_F(WaylandClipboardTest, ThePaceIsThePeriodTheTicksGive)
 
     clipboard->setPacePeriod(100ms);
     clipboard->clear();
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
     pumpFor(150);
     compositor.copyFromElsewhere(0);
-    EXPECT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }, 90));
+    EXPECT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }, 90));
 }
 
 TEST_F(WaylandClipboardTest, OtherProgramsPrimarySelectionIsLeftAlone)
@@ -222,12 +239,12 @@ TEST_F(WaylandClipboardTest, OtherProgramsPrimarySelectionIsLeftAlone)
     // primary selection stays.
     compositor.copyFromElsewhere(0, true);
     compositor.copyFromElsewhere(0);
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
     for (int tick = 0; tick < 3; ++tick) {
         compositor.copyFromElsewhere(0);
         pumpFor(30);
         clipboard->clear();
-        ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(0); }));
+        ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
     }
     EXPECT_TRUE(compositor.holdsSelection(0, true));
 }
@@ -243,7 +260,7 @@ TEST_F(WaylandClipboardTest, SeatsThatComeAndGo)
     compositor.addSeat();
     ASSERT_TRUE(pumpUntil([&] { return compositor.devices() == 2; }));
     compositor.copyFromElsewhere(1);
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(1); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(1); }));
 
     // A seat that goes while its copy waits for the tick: the tick empties
     // the seat left, asks nothing of the one gone, and the connection holds.
@@ -254,7 +271,7 @@ TEST_F(WaylandClipboardTest, SeatsThatComeAndGo)
     compositor.copyFromElsewhere(1);
     pumpFor(30);
     clipboard->clear();
-    ASSERT_TRUE(pumpUntil([&] { return !compositor.holdsSelection(1); }));
+    ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(1); }));
     EXPECT_EQ(clipboard->mode(), Mode::DataControl);
     EXPECT_EQ(compositor.clearsOf(1), 2);
     EXPECT_EQ(compositor.clearsOf(0), 0);
@@ -320,7 +337,7 @@ TEST_F(WaylandClipboardTest, ACompositorThatGoesAwayIsAClipboardErrorUntilOneIsB
     back.copyFromElsewhere(0);
     EXPECT_NO_THROW(clipboard->clear());
     EXPECT_EQ(clipboard->mode(), Mode::DataControl);
-    EXPECT_TRUE(pumpUntil([&] { return back.devices() == 1 && !back.holdsSelection(0); }));
+    EXPECT_TRUE(pumpUntil([&] { return back.devices() == 1 && back.holdsEmptyTextOfClient(0); }));
 }
 
 TEST_F(WaylandClipboardTest, NoCompositorAtStartIsAClipboardErrorAtTheTick)

@@ -4,10 +4,11 @@
 program's copy is gone within 300 ms through Wine's clipboard bridge, a
 Windows program's copy in the same prefix is emptied at once (not at the
 next tick), a Ctrl+V right after either puts nothing into the editor, and
-against a program that copies again the moment the clipboard is emptied
-the program stays under 2 % of a core. A program that holds the clipboard
-open for a moment, again and again, never brings up "Cannot open
-clipboard"; one that holds it for seconds does.
+beside a program that puts its copy back the moment the clipboard is
+emptied the clipboard stays empty (an empty text of the program's own) at
+under 2 % of a core. A program that holds the clipboard open for a moment,
+again and again, never brings up "Cannot open clipboard"; one that holds it
+for seconds does.
 
 Usage: test_clipboard.py --session wine TASTORUN_EXE SCREENSHOT_FOLDER, with
 tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
@@ -19,7 +20,7 @@ from harness import MAIN_TITLE, check, check_equal, key, main, selection_text, w
 from harness.processes import cpu_seconds
 from harness.wine import clipboard_holder, clipboard_keeper, probe
 from harness.wine import DIALOG_CLASS
-from windows_program import editor_text, start_typing, texts
+from windows_program import confirm, editor_text, file_menu, start_typing, texts
 
 X11_LIMIT = 0.3      # seconds an X11 program's copy may last
 # A copy the clipboard listener empties is gone in a few milliseconds; one
@@ -94,23 +95,32 @@ def program_pid(program):
     return None
 
 
-def cpu_against_keeper(context):
+def beside_a_program_that_puts_its_copy_back(context):
+    """A program that puts its last copy back whenever the clipboard is
+    emptied (as clipboard managers do) copies once; the program empties
+    the clipboard into an empty text of its own, which the other leaves
+    alone: its copy is gone for good, it never copies again, and the
+    program stays under 2 % of a core."""
     program, _ = start_typing(context, TEXT)
     pid = wait_until("the program's own process", lambda: program_pid(program))
     keeper = clipboard_keeper("снова и снова", CPU_PERIOD + 1)
     try:
-        time.sleep(0.5)
+        wait_until("the keeper's copy to be gone", lambda: not probe().clipboard_text(),
+                   timeout=X11_LIMIT + 1)
         before, at = cpu_seconds(pid)[1], time.monotonic()
-        time.sleep(CPU_PERIOD)
+        texts = set()
+        while time.monotonic() - at < CPU_PERIOD:
+            texts.add(probe().clipboard_text())
+            time.sleep(0.1)
         used = (cpu_seconds(pid)[1] - before) / (time.monotonic() - at)
         copies = keeper.copies()
     finally:
         keeper.stop()
-    print(f"CPU {used * 100:.2f} % of a core while the keeper copied {copies} times")
-    check(copies > 0, "the keeper never had to copy again: the program did not empty the "
-                      "clipboard")
-    check(used < CPU_LIMIT, f"the program used {used * 100:.1f} % of a core against a program "
-                            f"that copied {copies} times")
+    print(f"CPU {used * 100:.2f} % of a core; the keeper copied again {copies} times")
+    check(texts <= {"", None}, f"the clipboard held {texts - {'', None}} meanwhile")
+    check_equal(copies, 0, "how often the keeper put its copy back")
+    check(used < CPU_LIMIT, f"the program used {used * 100:.1f} % of a core beside a program "
+                            f"that puts its copy back")
     check(program.running(), "the program ended")
 
 
@@ -160,12 +170,26 @@ def box_hwnd(program):
     return probe().window(MAIN_TITLE, DIALOG_CLASS).hwnd
 
 
+def nothing_left_when_it_ends(context):
+    """While the program runs the clipboard holds its empty text; once it
+    has ended by Exit, nothing: no text of its own is left behind."""
+    program, _ = start_typing(context, TEXT)
+    wait_until("the program's empty text on the clipboard", lambda: probe().clipboard_text() == "")
+    file_menu(program, "exit")
+    confirm(program, "exit")
+    key("n")
+    check_equal(program.wait_exit(), 0, "exit status after Exit")
+    check_equal(probe().clipboard_formats(), 0, "formats on the clipboard after the program ended")
+
+
 CASES = [
     ("an X11 program's copy is gone within 300 ms", x11_copy_gone),
     ("a Windows program's copy is emptied at once", windows_copy_emptied_at_once),
     ("Ctrl+V right after an X11 copy pastes nothing", pasted_right_after(copy_in_x11)),
     ("Ctrl+V right after a Windows copy pastes nothing", pasted_right_after(copy_in_windows)),
-    ("under 2 % of a core against a program that copies again", cpu_against_keeper),
+    ("beside a program that puts its copy back the clipboard stays empty",
+     beside_a_program_that_puts_its_copy_back),
+    ("nothing of the program's is left on the clipboard when it ends", nothing_left_when_it_ends),
     ("the clipboard held for 20 ms at a time: no error box", short_holds),
     ("the clipboard held for 2 s: the error box", long_hold),
 ]

@@ -11,6 +11,9 @@
 #endif
 #include "TestSwitches.h"
 #include "WindowActivation.h"
+#if defined(TASTORUN_HAVE_XCB)
+#  include "WindowMapping.h"
+#endif
 
 #include <QApplication>
 #include <QLocale>
@@ -58,6 +61,9 @@ Application::Application()
     setClipboardBackend(ClipboardBackend::createSystem());
     qt::loadQtTranslations(QLocale());
     qt::activateOwnWindowsWhereNothingElseDoes(static_cast<QtApplication&>(*d).qt.get());
+#if defined(TASTORUN_HAVE_XCB)
+    qt::mapShownWindowsAgainIfLost(static_cast<QtApplication&>(*d).qt.get());
+#endif
 }
 
 void Application::setDesktopEntry(const std::string& applicationId)

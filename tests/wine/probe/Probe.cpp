@@ -24,7 +24,8 @@
 //   clip-get                 the clipboard's text ("" with "empty")
 //   clip-count               CountClipboardFormats()
 //   clip-wait-empty MS       after clip-set: microseconds until the
-//                            clipboard is empty, or "timeout"
+//                            clipboard holds no text or an empty one, or
+//                            "timeout"
 //   clip-keep TEXT MS        copies TEXT again whenever the clipboard is
 //                            emptied, for MS milliseconds; says "ready"
 //                            (a whole answer), and at the end how many
@@ -209,6 +210,23 @@ bool copyText(const std::wstring& text)
     }
     CloseClipboard();
     return copied;
+}
+
+// No text on the clipboard, or an empty one: what a paste then inserts is
+// nothing. A clipboard another program holds open is taken as not empty.
+bool holdsNoText()
+{
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+        return true;
+    if (!OpenClipboard(nullptr))
+        return false;
+    bool empty = false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        empty = *static_cast<const wchar_t*>(GlobalLock(data)) == L'\0';
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return empty;
 }
 
 // Copies again each time the clipboard is emptied, as a clipboard manager
@@ -410,9 +428,13 @@ void run(const Fields& f, Output& out)
         const auto start = std::chrono::steady_clock::now();
         if (!copyText(f[1]))
             return out.fail(L"cannot copy");
+        // The clipboard is opened to read it only once it has changed: a
+        // probe holding it open every millisecond would keep the program
+        // under test from emptying it.
+        const DWORD copied = GetClipboardSequenceNumber();
         for (;;) {
             const long long elapsed = microsecondsSince(start);
-            if (CountClipboardFormats() == 0) {
+            if (GetClipboardSequenceNumber() != copied && holdsNoText()) {
                 out.line(number(static_cast<unsigned long long>(elapsed)));
                 break;
             }

@@ -26,17 +26,6 @@ xcb_connection_t* connection()
     return connection;
 }
 
-// In a Wayland session the X server is Xwayland, whose compositor asks a
-// new owner for its targets before it takes the claim in: the clipboard is
-// claimed and held until then. On a plain X server making nobody the owner
-// is enough.
-std::chrono::milliseconds holdPeriod()
-{
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                         || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
-    return wayland ? X11SelectionClearer::xwaylandHold : std::chrono::milliseconds(0);
-}
-
 } // namespace
 
 // The clearer works on Qt's own connection, its events taken from a native
@@ -77,7 +66,7 @@ private:
 };
 
 X11Clipboard::X11Clipboard()
-    : clearer_(std::make_unique<X11SelectionClearer>(connection(), pace_, holdPeriod()))
+    : clearer_(std::make_unique<X11SelectionClearer>(connection(), pace_))
     , filter_(std::make_unique<EventFilter>(*clearer_))
 {
 }

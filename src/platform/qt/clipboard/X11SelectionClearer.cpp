@@ -3,7 +3,9 @@
 
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,8 +13,7 @@ namespace platform::qt {
 
 namespace {
 
-constexpr char clipboardName[] = "CLIPBOARD";
-constexpr char targetsName[] = "TARGETS";
+constexpr const char* atomNames[] = {"CLIPBOARD", "TARGETS", "UTF8_STRING", "text/plain;charset=utf-8"};
 
 xcb_atom_t atomReply(xcb_connection_t* x, unsigned int request)
 {
@@ -42,21 +43,20 @@ constexpr std::uint32_t ownerEvents = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECT
 
 } // namespace
 
-X11SelectionClearer::X11SelectionClearer(xcb_connection_t* x, ClearingPace& pace,
-                                         std::chrono::milliseconds holdPeriod)
+X11SelectionClearer::X11SelectionClearer(xcb_connection_t* x, ClearingPace& pace)
     : x_(x)
     , ownIdBase_(xcb_get_setup(x)->resource_id_base)
     , ownIdMask_(xcb_get_setup(x)->resource_id_mask)
     , pace_(pace)
 {
+    static_assert(std::size(atomNames) == AtomCount);
     // The atoms are asked for now and their answers collected at the first
     // clear, so that start-up does not wait for the X server.
-    clipboardRequest_ = xcb_intern_atom(x_, 0, std::strlen(clipboardName), clipboardName).sequence;
-    targetsRequest_ = xcb_intern_atom(x_, 0, std::strlen(targetsName), targetsName).sequence;
+    for (int index = 0; index < AtomCount; ++index)
+        atomRequests_[index] = xcb_intern_atom(x_, 0, static_cast<std::uint16_t>(std::strlen(atomNames[index])),
+                                               atomNames[index])
+                                   .sequence;
     xcb_flush(x_);
-    hold_.setSingleShot(true);
-    hold_.setInterval(holdPeriod);
-    QObject::connect(&hold_, &QTimer::timeout, [this] { release(); });
 }
 
 X11SelectionClearer::~X11SelectionClearer()
@@ -64,7 +64,7 @@ X11SelectionClearer::~X11SelectionClearer()
     if (!started_ || xcb_connection_has_error(x_) != 0)
         return;
     if (xfixesNotify_ != 0)
-        xcb_xfixes_select_selection_input(x_, root_, clipboard_, 0);
+        xcb_xfixes_select_selection_input(x_, root_, atoms_[Clipboard], 0);
     // An owner window that goes away leaves the selection to nobody.
     xcb_destroy_window(x_, window_);
     xcb_flush(x_);
@@ -72,10 +72,11 @@ X11SelectionClearer::~X11SelectionClearer()
 
 bool X11SelectionClearer::start()
 {
-    clipboard_ = atomReply(x_, clipboardRequest_);
-    targets_ = atomReply(x_, targetsRequest_);
+    for (int index = 0; index < AtomCount; ++index)
+        atoms_[index] = atomReply(x_, atomRequests_[index]);
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x_));
-    if (clipboard_ == XCB_ATOM_NONE || targets_ == XCB_ATOM_NONE || screens.rem == 0)
+    if (std::find(std::begin(atoms_), std::end(atoms_), xcb_atom_t{XCB_ATOM_NONE}) != std::end(atoms_)
+        || screens.rem == 0)
         return false;
     root_ = screens.data->root;
     // Never mapped: no window manager or compositor ever shows or focuses it.
@@ -84,7 +85,7 @@ bool X11SelectionClearer::start()
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     xfixesNotify_ = selectionNotifyCode(x_);
     if (xfixesNotify_ != 0)
-        xcb_xfixes_select_selection_input(x_, root_, clipboard_, ownerEvents);
+        xcb_xfixes_select_selection_input(x_, root_, atoms_[Clipboard], ownerEvents);
     xcb_flush(x_);
     started_ = true;
     return xcb_connection_has_error(x_) == 0;
@@ -96,54 +97,16 @@ bool X11SelectionClearer::clear()
         return false;
     if (!started_ && !start())
         return false;
-    // A claim under way gives the clipboard up by itself.
-    if (claimed_)
-        return true;
-    // Nobody owns it, and XFixes would have told otherwise.
-    if (xfixesNotify_ != 0 && owner_ == Owner::Nobody && !retryDue_)
-        return true;
-    const bool retry = retryDue_;
-    retryDue_ = false;
-    claim(retry);
+    // XFixes would have told if another had taken it since.
+    if (xfixesNotify_ == 0 || owner_ != Owner::Clearer)
+        claim();
     return xcb_connection_has_error(x_) == 0;
 }
 
-void X11SelectionClearer::claim(bool retry)
+void X11SelectionClearer::claim()
 {
-    // Nobody asks for the targets on a plain X server, where making nobody
-    // the owner is enough. A claim given up at once would do no better,
-    // and against a client that takes the clipboard straight back it may
-    // take the clipboard from it twice, the release coming after its
-    // taking back.
-    if (hold_.interval() <= 0) {
-        xcb_set_selection_owner(x_, XCB_NONE, clipboard_, XCB_CURRENT_TIME);
-        xcb_flush(x_);
-        return;
-    }
-    claimIsRetry_ = retry;
-    xcb_set_selection_owner(x_, window_, clipboard_, XCB_CURRENT_TIME);
+    xcb_set_selection_owner(x_, window_, atoms_[Clipboard], XCB_CURRENT_TIME);
     xcb_flush(x_);
-    claimed_ = true;
-    claimSeen_ = false;
-    hold_.start();
-}
-
-void X11SelectionClearer::release()
-{
-    if (!claimed_)
-        return;
-    claimed_ = false;
-    hold_.stop();
-    if (xcb_connection_has_error(x_) != 0)
-        return;
-    stopWatchingReader();
-    xcb_set_selection_owner(x_, XCB_NONE, clipboard_, XCB_CURRENT_TIME);
-    xcb_flush(x_);
-    // A compositor that was slow to take the claim in (it asks for the
-    // targets, then makes the claim the Wayland clipboard's owner) may
-    // still hold the copy, and nothing on the X11 side would show it: the
-    // next tick claims once more, whoever owns the clipboard then.
-    retryDue_ = !claimIsRetry_;
 }
 
 void X11SelectionClearer::answer(const xcb_selection_request_event_t& request)
@@ -155,20 +118,20 @@ void X11SelectionClearer::answer(const xcb_selection_request_event_t& request)
     notify.selection = request.selection;
     notify.target = request.target;
     notify.property = XCB_ATOM_NONE;  // refused
-    if (request.target == targets_ && request.selection == clipboard_) {
-        // An empty list: nothing to paste. (Old clients name no property.)
+    const bool text = request.target == atoms_[Utf8String] || request.target == atoms_[TextPlainUtf8];
+    if (request.selection == atoms_[Clipboard] && (request.target == atoms_[Targets] || text)) {
+        // Old clients name no property.
         notify.property = request.property != XCB_ATOM_NONE ? request.property : request.target;
-        // The asker deletes the property once it has read it: then the
-        // claim has been taken in, and the clipboard can be given up. Not
-        // on a window of this connection's own, whose events are another's.
-        if (claimed_ && reader_ == XCB_NONE && ownerOf(request.requestor) == Owner::Other) {
-            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            discardErrors(xcb_change_window_attributes_checked(x_, request.requestor, XCB_CW_EVENT_MASK, &mask));
-            reader_ = request.requestor;
-            readerProperty_ = notify.property;
+        if (text) {
+            discardErrors(xcb_change_property_checked(x_, XCB_PROP_MODE_REPLACE, request.requestor,
+                                                      notify.property, request.target, 8, 0, nullptr));
+        } else {
+            const std::array<xcb_atom_t, 2> offered{atoms_[Utf8String], atoms_[TextPlainUtf8]};
+            discardErrors(xcb_change_property_checked(x_, XCB_PROP_MODE_REPLACE, request.requestor,
+                                                      notify.property, XCB_ATOM_ATOM, 32,
+                                                      static_cast<std::uint32_t>(offered.size()),
+                                                      offered.data()));
         }
-        discardErrors(xcb_change_property_checked(x_, XCB_PROP_MODE_REPLACE, request.requestor, notify.property,
-                                                  XCB_ATOM_ATOM, 32, 0, nullptr));
     }
     std::array<char, 32> wire{};
     static_assert(sizeof notify <= wire.size());
@@ -184,15 +147,6 @@ void X11SelectionClearer::discardErrors(xcb_void_cookie_t cookie)
     xcb_discard_reply(x_, cookie.sequence);
 }
 
-void X11SelectionClearer::stopWatchingReader()
-{
-    if (reader_ == XCB_NONE)
-        return;
-    const std::uint32_t none = 0;
-    discardErrors(xcb_change_window_attributes_checked(x_, reader_, XCB_CW_EVENT_MASK, &none));
-    reader_ = XCB_NONE;
-}
-
 X11SelectionClearer::Owner X11SelectionClearer::ownerOf(xcb_window_t window) const
 {
     if (window == XCB_NONE)
@@ -205,24 +159,12 @@ X11SelectionClearer::Owner X11SelectionClearer::ownerOf(xcb_window_t window) con
 void X11SelectionClearer::ownerChanged(xcb_window_t window)
 {
     owner_ = ownerOf(window);
-    if (claimed_) {
-        if (owner_ == Owner::Clearer) {
-            claimSeen_ = true;
-            return;
-        }
-        // Changes from before the claim come first; after it, another
-        // owner means another client has taken the clipboard since.
-        if (!claimSeen_)
-            return;
-        claimed_ = false;
-        hold_.stop();
-        stopWatchingReader();
-    }
-    // Another program's copy goes at once, unless that was done less than a
-    // pace period ago: then the tick does it. The program's own copies are
-    // left to the tick.
-    if (owner_ == Owner::Other && pace_.allowNow(ClearingPace::Clock::now()) && xcb_connection_has_error(x_) == 0)
-        claim(false);
+    // Another program's copy, or nobody's clipboard, is taken back at once,
+    // unless that was done less than a pace period ago: then the tick does
+    // it. The program's own copies are left to the tick.
+    const bool takeBack = owner_ == Owner::Other || owner_ == Owner::Nobody;
+    if (takeBack && pace_.allowNow(ClearingPace::Clock::now()) && xcb_connection_has_error(x_) == 0)
+        claim();
 }
 
 bool X11SelectionClearer::handleEvent(const xcb_generic_event_t* event)
@@ -237,21 +179,19 @@ bool X11SelectionClearer::handleEvent(const xcb_generic_event_t* event)
         answer(*request);
         return true;
     }
-    if (type == XCB_PROPERTY_NOTIFY) {
-        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (reader_ == XCB_NONE || change->window != reader_)
-            return false;
-        if (change->atom == readerProperty_ && change->state == XCB_PROPERTY_DELETE)
-            release();
-        return true;
-    }
     if (type == XCB_SELECTION_CLEAR) {
-        // XFixes tells the same, in order with the rest.
-        return reinterpret_cast<const xcb_selection_clear_event_t*>(event)->owner == window_;
+        const auto* lost = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+        if (lost->owner != window_)
+            return false;
+        // Where XFixes reports owners it tells the same, in order with the
+        // rest; without it the next tick takes the clipboard back.
+        if (xfixesNotify_ == 0)
+            owner_ = Owner::Unknown;
+        return true;
     }
     if (xfixesNotify_ != 0 && type == xfixesNotify_) {
         const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-        if (notify->window == root_ && notify->selection == clipboard_)
+        if (notify->window == root_ && notify->selection == atoms_[Clipboard])
             ownerChanged(notify->owner);
         return false;  // Qt's clipboard follows the owner's changes too
     }

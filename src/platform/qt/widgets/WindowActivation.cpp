@@ -89,8 +89,6 @@ bool desktopActivatesWindows()
     return true;
 }
 
-namespace {
-
 bool isOwnWindow(const QObject* object)
 {
     const auto* widget = qobject_cast<const QWidget*>(object);
@@ -100,6 +98,8 @@ bool isOwnWindow(const QObject* object)
     const Qt::WindowType type = widget->windowType();
     return type != Qt::Popup && type != Qt::ToolTip;
 }
+
+namespace {
 
 // The window the user is back in once a dialog has closed: a modal dialog
 // still open, else the main window.

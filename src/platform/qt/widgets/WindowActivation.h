@@ -11,6 +11,10 @@ namespace platform::qt {
 // window shown there never becomes active unless its program activates it.
 bool desktopActivatesWindows();
 
+// A top-level window of the program's that takes the focus: not a menu or
+// a tooltip.
+bool isOwnWindow(const QObject* object);
+
 // Where nothing else does, the program activates its own windows: each one
 // as it is shown, and the window left on top when a dialog closes; what does
 // it is owned by owner, and looks again each time whether a window manager

@@ -52,19 +52,37 @@ WindowsClipboard::WindowsClipboard()
 
 WindowsClipboard::~WindowsClipboard()
 {
-    if (listener_ != nullptr) {
-        RemoveClipboardFormatListener(listener_);
-        DestroyWindow(listener_);
+    if (listener_ == nullptr)
+        return;
+    RemoveClipboardFormatListener(listener_);
+    if (GetClipboardOwner() == listener_ && OpenClipboard(listener_)) {
+        EmptyClipboard();
+        CloseClipboard();
     }
+    DestroyWindow(listener_);
 }
 
 void WindowsClipboard::clear()
 {
     if (!openRetrying(listener_))
         throw Error("Cannot open clipboard");
-    if (CountClipboardFormats() > 0)
-        EmptyClipboard();
+    // The empty text, once in place, is left as it is.
+    if (GetClipboardOwner() != listener_ || CountClipboardFormats() == 0)
+        emptyIntoText();
     CloseClipboard();
+}
+
+void WindowsClipboard::emptyIntoText()
+{
+    EmptyClipboard();
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, sizeof(wchar_t));
+    if (text == nullptr)
+        return;
+    *static_cast<wchar_t*>(GlobalLock(text)) = L'\0';
+    GlobalUnlock(text);
+    // The clipboard takes the memory over; only a refusal leaves it here.
+    if (SetClipboardData(CF_UNICODETEXT, text) == nullptr)
+        GlobalFree(text);
 }
 
 void WindowsClipboard::setPacePeriod(std::chrono::steady_clock::duration period)
@@ -89,7 +107,7 @@ void WindowsClipboard::updated()
     if (!pace_.allowNow(ClearingPace::Clock::now()))
         return;
     if (OpenClipboard(listener_)) {
-        EmptyClipboard();
+        emptyIntoText();
         CloseClipboard();
     }
 }

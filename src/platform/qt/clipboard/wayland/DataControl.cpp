@@ -6,6 +6,8 @@
 #include "ext-data-control-v1-client.h"
 #include "wlr-data-control-unstable-v1-client.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -13,17 +15,26 @@ namespace platform::qt {
 
 namespace {
 
+// The types of the empty text offered: those text is pasted as.
+constexpr const char* emptyTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING"};
+
 // What differs between the two protocols: their names.
 struct Wlr {
     using Manager = zwlr_data_control_manager_v1;
     using DeviceProxy = zwlr_data_control_device_v1;
     using Offer = zwlr_data_control_offer_v1;
     using Listener = zwlr_data_control_device_v1_listener;
+    using Source = zwlr_data_control_source_v1;
+    using SourceListener = zwlr_data_control_source_v1_listener;
     static constexpr std::uint32_t highestVersion = 2;
     static const wl_interface& managerInterface() { return zwlr_data_control_manager_v1_interface; }
     static DeviceProxy* getDevice(Manager* m, wl_seat* seat) { return zwlr_data_control_manager_v1_get_data_device(m, seat); }
     static int listen(DeviceProxy* d, const Listener* l, void* data) { return zwlr_data_control_device_v1_add_listener(d, l, data); }
-    static void setNoSelection(DeviceProxy* d) { zwlr_data_control_device_v1_set_selection(d, nullptr); }
+    static Source* createSource(Manager* m) { return zwlr_data_control_manager_v1_create_data_source(m); }
+    static int listen(Source* s, const SourceListener* l, void* data) { return zwlr_data_control_source_v1_add_listener(s, l, data); }
+    static void offer(Source* s, const char* type) { zwlr_data_control_source_v1_offer(s, type); }
+    static void setSelection(DeviceProxy* d, Source* s) { zwlr_data_control_device_v1_set_selection(d, s); }
+    static void destroy(Source* s) { zwlr_data_control_source_v1_destroy(s); }
     static void destroy(DeviceProxy* d) { zwlr_data_control_device_v1_destroy(d); }
     static void destroy(Offer* o) { zwlr_data_control_offer_v1_destroy(o); }
     static void destroy(Manager* m) { zwlr_data_control_manager_v1_destroy(m); }
@@ -34,11 +45,17 @@ struct Ext {
     using DeviceProxy = ext_data_control_device_v1;
     using Offer = ext_data_control_offer_v1;
     using Listener = ext_data_control_device_v1_listener;
+    using Source = ext_data_control_source_v1;
+    using SourceListener = ext_data_control_source_v1_listener;
     static constexpr std::uint32_t highestVersion = 1;
     static const wl_interface& managerInterface() { return ext_data_control_manager_v1_interface; }
     static DeviceProxy* getDevice(Manager* m, wl_seat* seat) { return ext_data_control_manager_v1_get_data_device(m, seat); }
     static int listen(DeviceProxy* d, const Listener* l, void* data) { return ext_data_control_device_v1_add_listener(d, l, data); }
-    static void setNoSelection(DeviceProxy* d) { ext_data_control_device_v1_set_selection(d, nullptr); }
+    static Source* createSource(Manager* m) { return ext_data_control_manager_v1_create_data_source(m); }
+    static int listen(Source* s, const SourceListener* l, void* data) { return ext_data_control_source_v1_add_listener(s, l, data); }
+    static void offer(Source* s, const char* type) { ext_data_control_source_v1_offer(s, type); }
+    static void setSelection(DeviceProxy* d, Source* s) { ext_data_control_device_v1_set_selection(d, s); }
+    static void destroy(Source* s) { ext_data_control_source_v1_destroy(s); }
     static void destroy(DeviceProxy* d) { ext_data_control_device_v1_destroy(d); }
     static void destroy(Offer* o) { ext_data_control_offer_v1_destroy(o); }
     static void destroy(Manager* m) { ext_data_control_manager_v1_destroy(m); }
@@ -51,8 +68,10 @@ public:
 
     ~DataControlOf() override
     {
+        // A source that goes leaves its seat's clipboard empty: nothing of
+        // this program's stays on it.
         for (const auto& device : devices_)
-            P::destroy(device->proxy);
+            release(*device);
         P::destroy(manager_);
     }
 
@@ -76,16 +95,17 @@ public:
 
     void clearEverySeat() override
     {
-        // A seat's clipboard that is empty already is left alone: asking
-        // ten times a second would wake the compositor for nothing.
+        // A seat whose clipboard is this program's empty text already is
+        // left alone: asking ten times a second would wake the compositor,
+        // and every clipboard manager, for nothing.
         for (const auto& device : devices_)
-            if (device->holdsSomething)
-                P::setNoSelection(device->proxy);
+            if (device->source == nullptr)
+                offerEmptyText(*device);
     }
 
     void clear(const Device& device) override
     {
-        P::setNoSelection(static_cast<const SeatDevice&>(device).proxy);
+        offerEmptyText(const_cast<SeatDevice&>(static_cast<const SeatDevice&>(device)));
     }
 
 private:
@@ -93,9 +113,46 @@ private:
         DataControlOf* owner = nullptr;
         std::uint32_t seatName = 0;
         typename P::DeviceProxy* proxy = nullptr;
-        // As the compositor last said: it tells each change, also ours.
-        bool holdsSomething = false;
+        // The empty text this program offers as the seat's clipboard, until
+        // the compositor cancels it (another program has copied, or
+        // emptied the clipboard).
+        typename P::Source* source = nullptr;
     };
+
+    // The seat's clipboard becomes an empty text of this program's own
+    // rather than none: clipboard managers put their last copy back on a
+    // clipboard that has none, and leave an empty text alone.
+    void offerEmptyText(SeatDevice& device)
+    {
+        if (device.source != nullptr)
+            P::destroy(device.source);
+        device.source = P::createSource(manager_);
+        P::listen(device.source, &sourceListener, &device);
+        for (const char* type : emptyTextTypes)
+            P::offer(device.source, type);
+        P::setSelection(device.proxy, device.source);
+    }
+
+    static void release(SeatDevice& device)
+    {
+        if (device.source != nullptr)
+            P::destroy(device.source);
+        device.source = nullptr;
+        P::destroy(device.proxy);
+    }
+
+    // A paste of the empty text: nothing is written.
+    static void send(void*, typename P::Source*, const char*, std::int32_t fd) { close(fd); }
+
+    static void cancelled(void* data, typename P::Source* source)
+    {
+        auto* device = static_cast<SeatDevice*>(data);
+        P::destroy(source);
+        if (device->source == source)
+            device->source = nullptr;
+    }
+
+    static constexpr typename P::SourceListener sourceListener = {&send, &cancelled};
 
     template <class Match>
     void forget(Match match)
@@ -104,7 +161,7 @@ private:
                                        [&](const auto& d) { return match(*d); });
         if (gone == devices_.end())
             return;
-        P::destroy((*gone)->proxy);
+        release(**gone);
         devices_.erase(gone);
     }
 
@@ -115,10 +172,15 @@ private:
     static void selection(void* data, typename P::DeviceProxy*, typename P::Offer* offer)
     {
         auto* device = static_cast<SeatDevice*>(data);
-        device->holdsSomething = offer != nullptr;
+        // Emptied by another program (or empty from the start): the tick
+        // offers the empty text again, with no hurry.
         if (offer == nullptr)
-            return;  // emptied, by this program or another
+            return;
         P::destroy(offer);
+        // The program's own empty text, still in place: the compositor
+        // cancels it before another program's copy takes its place.
+        if (device->source != nullptr)
+            return;
         if (device->owner->onForeignSelection)
             device->owner->onForeignSelection(*device);
     }

@@ -34,8 +34,9 @@ public:
 
     virtual void addSeat(std::uint32_t seatName, wl_seat* seat) = 0;
     virtual void removeSeat(std::uint32_t seatName) = 0;
-    // Sets the clipboard to none: of every seat that holds something, or of
-    // one seat.
+    // Sets the clipboard to an empty text of this program's own: of every
+    // seat where it is not that already, or of one seat. It stays until
+    // another program copies, and goes with this object.
     virtual void clearEverySeat() = 0;
     virtual void clear(const Device& device) = 0;
 

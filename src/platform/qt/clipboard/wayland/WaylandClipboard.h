@@ -20,9 +20,11 @@ class XwaylandClipboard;
 // clear does nothing while another window has the focus. Compositors with
 // the data-control protocol (wlroots-based ones such as sway, and KWin) let a
 // client set the selection of every seat whoever has the focus: this backend
-// has its own connection to the compositor, sets the clipboard of each seat
-// to none on every tick, and empties it at once when another program copies
-// (at most once a pace period; the tick does the rest). The primary
+// has its own connection to the compositor and keeps the clipboard of each
+// seat an empty text of its own (not none, which clipboard managers fill
+// with their last copy), set again on the tick wherever that has gone and
+// at once when another program copies (at most once a pace period; the tick
+// does the rest). The primary
 // selection is left alone. Without data-control (GNOME's mutter) it
 // empties every program's clipboard through Xwayland where an X11 display
 // is given (XwaylandClipboard), with FocusedClipboard's clearing just

@@ -18,7 +18,7 @@ class XwaylandClipboard::Connection {
 public:
     Connection(xcb_connection_t* x, ClearingPace& pace)
         : x_{x}
-        , clearer_(x, pace, X11SelectionClearer::xwaylandHold)
+        , clearer_(x, pace)
         , notifier_(xcb_get_file_descriptor(x), QSocketNotifier::Read)
     {
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { readEvents(); });

@@ -15,8 +15,8 @@ namespace platform::qt {
 // Where the compositor offers no data-control (GNOME's mutter) but runs
 // Xwayland, every program's clipboard can still be emptied: Wayland clients'
 // copies are held on the X11 side by the compositor's own proxy, and an X11
-// client that takes CLIPBOARD and gives it up again empties the Wayland
-// clipboard too (X11SelectionClearer). This is that X11 client: a connection
+// client that takes CLIPBOARD with an empty text becomes the Wayland
+// clipboard's source too (X11SelectionClearer). This is that X11 client: a connection
 // of its own to the Xwayland display, kept for the program's life, which
 // also keeps Xwayland running where the compositor starts it on demand.
 //
