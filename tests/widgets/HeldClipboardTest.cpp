@@ -50,6 +50,22 @@ private:
     std::thread holder_;
 };
 
+// The text a paste would get now.
+std::wstring clipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return L"(the clipboard can't be opened)";
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 class HeldClipboard : public FormFixture {};
 
 TEST_F(HeldClipboard, TheTickSaysItCantBeOpenedAndTheNextEmptiesItOnceFree)
@@ -65,7 +81,8 @@ TEST_F(HeldClipboard, TheTickSaysItCantBeOpenedAndTheNextEmptiesItOnceFree)
     platform::test::copyAsAnotherProgram("чужое");
     tick();
     platform::test::processEvents();
-    EXPECT_EQ(CountClipboardFormats(), 0);
+    // Emptied, the clipboard holds the program's own empty text.
+    EXPECT_EQ(clipboardText(), L"");
     EXPECT_EQ(dialogs->errorTexts().size(), 1U);
 }
 
