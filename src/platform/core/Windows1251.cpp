@@ -4,6 +4,7 @@
 #include "Utf16Characters.h"
 #include "Windows1251Encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -290,11 +291,23 @@ char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
 
 void appendWindows1251(std::string& bytes, std::u16string_view text, bool breaksAsCrLf)
 {
-    const std::size_t before = bytes.size();
-    // The most the text can take; what it did not take is cut off again.
-    bytes.resize(before + (breaksAsCrLf ? 2 : 1) * text.size());
-    const char* end = encodeWindows1251(text, bytes.data() + before, breaksAsCrLf);
-    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    // Room for the most the text can take, reserved but never filled: the
+    // text is encoded a part at a time into a buffer that stays in the
+    // cache and appended from there, so that of a megabyte's report only
+    // the bytes it has are written to, once.
+    constexpr std::size_t part = 8192;
+    const std::size_t most = breaksAsCrLf ? 2 : 1;
+    char encoded[2 * part];
+    bytes.reserve(bytes.size() + most * text.size());
+    while (!text.empty()) {
+        std::size_t units = std::min(part, text.size());
+        // A surrogate pair stays in one part.
+        if (units < text.size() && isHighSurrogate(text[units - 1]))
+            --units;
+        const char* end = encodeWindows1251(text.substr(0, units), encoded, breaksAsCrLf);
+        bytes.append(encoded, static_cast<std::size_t>(end - encoded));
+        text.remove_prefix(units);
+    }
 }
 
 std::string toWindows1251(std::string_view utf8)
