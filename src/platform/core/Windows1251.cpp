@@ -11,9 +11,12 @@
 
 // The vector loops: SSE2 wherever the compiler may take it for granted
 // (every 64-bit x86) and, on 32-bit x86, where the processor has it, as
-// nearly all since 2001 do; AVX2 where the processor has it, on 64-bit x86
-// outside Windows (there GCC keeps the stack 16-byte aligned and may spill
-// a 32-byte register with an aligned move).
+// nearly all since 2001 do; AVX2 where the processor has it: on 64-bit x86
+// outside Windows, on 32-bit Windows (GCC realigns the stack of the
+// function that needs it), and on 64-bit Windows only where the build
+// makes the assembler turn aligned vector moves into unaligned ones (GCC
+// keeps the stack 16-byte aligned there and may spill a 32-byte register
+// with an aligned move).
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #  define TASTORUN_HAVE_SSE2 1
 #  define TASTORUN_SSE2_AT_RUN_TIME 0
@@ -25,6 +28,8 @@
 #  define TASTORUN_SSE2_AT_RUN_TIME 0
 #endif
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#  define TASTORUN_HAVE_AVX2 1
+#elif defined(__GNUC__) && defined(_WIN32) && (defined(__i386__) || defined(TASTORUN_UNALIGNED_VECTOR_MOVES))
 #  define TASTORUN_HAVE_AVX2 1
 #else
 #  define TASTORUN_HAVE_AVX2 0
