@@ -182,6 +182,10 @@ IN_PROCESS_ROWS = [
      f"Save/WriteFileFlush/{MB}", None),
     ("    its look-ups of the target", "WritePath/Lookups", "WriteFile + FlushFileBuffers, 1 KB",
      f"Save/WriteFileFlush/{KB}", None),
+    ("      whether it is a link", "WritePath/IsSymlink", "the look-ups", "WritePath/Lookups", None),
+    ("      what kind of file it is", "WritePath/KindOf", "the look-ups", "WritePath/Lookups", None),
+    ("      whether it is read-only", "WritePath/IsWriteProtected", "the look-ups",
+     "WritePath/Lookups", None),
     ("    its temporary file and rename", "WritePath/TemporaryAndRename",
      "WriteFile + FlushFileBuffers, 1 KB", f"Save/WriteFileFlush/{KB}", None),
 ]

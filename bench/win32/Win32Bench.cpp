@@ -452,12 +452,29 @@ struct Bench {
                 failed |= disk::isSymlink(path) || disk::kindOf(path) != disk::Kind::Regular
                        || disk::isWriteProtected(path) || !disk::existsAsEntry(path);
             }, {}, {}, {}},
+            // Each of them alone.
+            Case{"WritePath/IsSymlink", 20, [&] { failed |= disk::isSymlink(path); }, {}, {}, {}},
+            Case{"WritePath/KindOf", 20, [&] { failed |= disk::kindOf(path) != disk::Kind::Regular; }, {}, {}, {}},
+            Case{"WritePath/IsWriteProtected", 20, [&] { failed |= disk::isWriteProtected(path); }, {}, {}, {}},
             Case{"WritePath/TemporaryAndRename", 20, [&] {
                 std::optional<disk::Temporary> temporary = disk::createTemporary(folder, ".tastorun-");
                 failed |= !temporary || !temporary->file.close()
                        || disk::rename(temporary->path, path) != disk::RenameError::None;
             }, {}, {}, {}},
+            // Its parts: the temporary file alone (made, closed, removed),
+            // and renamed by the system call alone, its hidden and
+            // temporary attributes left on it.
+            Case{"WritePath/TemporaryAlone", 20, [&] {
+                std::optional<disk::Temporary> temporary = disk::createTemporary(folder, ".tastorun-");
+                failed |= !temporary || !temporary->file.close() || !disk::remove(temporary->path);
+            }, {}, {}, {}},
+            Case{"WritePath/TemporaryAndMoveFileEx", 20, [&] {
+                std::optional<disk::Temporary> temporary = disk::createTemporary(folder, ".tastorun-");
+                failed |= !temporary || !temporary->file.close()
+                       || !MoveFileExW(temporary->path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+            }, {}, {}, {}},
         });
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (failed)
             timing.fail("WritePath: a step failed");
     }

@@ -146,4 +146,29 @@ TEST(Windows1251FromUtf16Runs, GiveTheBytesOfTheirCharactersOneByOne)
     }
 }
 
+// A report's text can be megabytes, and is encoded a stretch at a time:
+// a character of two code units, or a break that takes two bytes, gives
+// its bytes wherever it falls in a long text, the edges of those stretches
+// (at a power of two) included.
+TEST(Windows1251FromUtf16Long, GivesEachCharacterItsBytesWhereverItFalls)
+{
+    struct Other {
+        std::u16string text;
+        std::string bytes;
+    };
+    const Other others[] = {{u"\U0001F600", "?"}, {u"\u2029", "\r\n"}, {u"\u2029\u2028", "\r\n\r\n"}};
+    constexpr std::size_t length = 70000;
+    for (const Other& other : others) {
+        for (std::size_t edge = 1024; edge < length; edge *= 2) {
+            for (std::size_t at = edge - 2; at <= edge + 1; ++at) {
+                const std::u16string text = std::u16string(at, u'ж') + other.text + std::u16string(length - at, u'b');
+                std::string bytes = "kept";
+                platform::appendWindows1251(bytes, text, true);
+                ASSERT_EQ(bytes, "kept" + std::string(at, '\xE6') + other.bytes + std::string(length - at, 'b'))
+                    << "character " << static_cast<unsigned>(other.text[0]) << " at " << at;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -93,9 +93,19 @@ std::string shownPath(const Path& path)
 
 Kind kindOf(const Path& path)
 {
-    // CreateFileW follows links, where the attributes would describe the
-    // link itself.
-    const HANDLE file = CreateFileW(longName(path).c_str(), FILE_READ_ATTRIBUTES,
+    const std::wstring name = longName(path);
+    // A file or a folder that is no link, outside the device namespace, is
+    // told by its attributes alone, without opening it: that costs Wine a
+    // round trip to its server for each of the open, the questions and the
+    // close, and a save asks this of every report.
+    WIN32_FILE_ATTRIBUTE_DATA found{};
+    if (name.rfind(LR"(\\.\)", 0) != 0
+        && GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &found)
+        && (found.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0)
+        return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Directory : Kind::Regular;
+    // Anything else is opened: CreateFileW follows links, where the
+    // attributes would describe the link itself.
+    const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)

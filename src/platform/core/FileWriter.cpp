@@ -46,14 +46,14 @@ Path absoluteClean(const Path& path)
 Path fileBehindLinks(const Path& shown)
 {
     Path file = shown;
-    for (int hop = 0; hop < 40 && disk::isSymlink(file); ++hop) {
+    for (int hop = 0; disk::isSymlink(file); ++hop) {
+        if (hop == 40)
+            cannotCreate(shown); // a loop of links
         const std::optional<Path> next = disk::linkTarget(file);
         if (!next)
             cannotCreate(shown);
         file = next->is_absolute() ? *next : file.parent_path() / *next;
     }
-    if (disk::isSymlink(file))
-        cannotCreate(shown); // a loop of links
     return absoluteClean(file);
 }
 

@@ -4,15 +4,19 @@
 #include "Utf16Characters.h"
 #include "Windows1251Encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 
 // The vector loops: SSE2 wherever the compiler may take it for granted
 // (every 64-bit x86) and, on 32-bit x86, where the processor has it, as
-// nearly all since 2001 do; AVX2 where the processor has it, on 64-bit x86
-// outside Windows (there GCC keeps the stack 16-byte aligned and may spill
-// a 32-byte register with an aligned move).
+// nearly all since 2001 do; AVX2 where the processor has it: on 64-bit x86
+// outside Windows, on 32-bit Windows (GCC realigns the stack of the
+// function that needs it), and on 64-bit Windows only where the build
+// makes the assembler turn aligned vector moves into unaligned ones (GCC
+// keeps the stack 16-byte aligned there and may spill a 32-byte register
+// with an aligned move).
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #  define TASTORUN_HAVE_SSE2 1
 #  define TASTORUN_SSE2_AT_RUN_TIME 0
@@ -24,6 +28,8 @@
 #  define TASTORUN_SSE2_AT_RUN_TIME 0
 #endif
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#  define TASTORUN_HAVE_AVX2 1
+#elif defined(__GNUC__) && defined(_WIN32) && (defined(__i386__) || defined(TASTORUN_UNALIGNED_VECTOR_MOVES))
 #  define TASTORUN_HAVE_AVX2 1
 #else
 #  define TASTORUN_HAVE_AVX2 0
@@ -290,11 +296,23 @@ char* encodeWindows1251(std::u16string_view text, char* out, bool breaksAsCrLf)
 
 void appendWindows1251(std::string& bytes, std::u16string_view text, bool breaksAsCrLf)
 {
-    const std::size_t before = bytes.size();
-    // The most the text can take; what it did not take is cut off again.
-    bytes.resize(before + (breaksAsCrLf ? 2 : 1) * text.size());
-    const char* end = encodeWindows1251(text, bytes.data() + before, breaksAsCrLf);
-    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    // Room for the most the text can take, reserved but never filled: the
+    // text is encoded a part at a time into a buffer that stays in the
+    // cache and appended from there, so that of a megabyte's report only
+    // the bytes it has are written to, once.
+    constexpr std::size_t part = 8192;
+    const std::size_t most = breaksAsCrLf ? 2 : 1;
+    char encoded[2 * part];
+    bytes.reserve(bytes.size() + most * text.size());
+    while (!text.empty()) {
+        std::size_t units = std::min(part, text.size());
+        // A surrogate pair stays in one part.
+        if (units < text.size() && isHighSurrogate(text[units - 1]))
+            --units;
+        const char* end = encodeWindows1251(text.substr(0, units), encoded, breaksAsCrLf);
+        bytes.append(encoded, static_cast<std::size_t>(end - encoded));
+        text.remove_prefix(units);
+    }
 }
 
 std::string toWindows1251(std::string_view utf8)

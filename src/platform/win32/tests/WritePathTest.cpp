@@ -4,6 +4,7 @@
 // all, names are UTF-16 throughout and may be longer than MAX_PATH, and the
 // refusals carry the messages the error box shows.
 #include "BackgroundRemoval.h"
+#include "DiskCalls.h"
 #include "FileWriter.h"
 #include "Utf16.h"
 #include "WindowsCallFaults.h"
@@ -158,6 +159,31 @@ TEST_F(WritePath, RefusesAReadOnlyReportAndKeepsIt)
     EXPECT_EQ(errorOf(report, "new\r\n"), "Cannot create file " + toUtf8(report));
     EXPECT_EQ(read(report), "kept\r\n");
     EXPECT_EQ(names(), std::vector<std::wstring>{L"read-only.txt"});
+}
+
+// What a save is about to replace, told apart: a file or a folder from
+// its attributes, a device (written to, never replaced) by opening it.
+TEST_F(WritePath, ToldWhatKindOfEntryATargetIs)
+{
+    using platform::disk::Kind;
+    put(path(L"report.txt"), "earlier\r\n");
+    ASSERT_TRUE(CreateDirectoryW(longForm(path(L"folder.txt")).c_str(), nullptr));
+    put(path(L"read-only.txt"), "kept\r\n");
+    ASSERT_TRUE(SetFileAttributesW(path(L"read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    const struct {
+        std::wstring target;
+        Kind kind;
+    } rows[] = {
+        {path(L"report.txt"), Kind::Regular},
+        {path(L"read-only.txt"), Kind::Regular},
+        {path(L"folder.txt"), Kind::Directory},
+        {path(L"missing.txt"), Kind::Missing},
+        {path(L"missing\\report.txt"), Kind::Missing},
+        {L"\\\\.\\NUL", Kind::Other},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(platform::disk::kindOf(platform::disk::pathOf(toUtf8(row.target))), row.kind)
+            << toUtf8(row.target);
 }
 
 TEST_F(WritePath, RefusesAMissingFolder)
