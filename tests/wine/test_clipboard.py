@@ -24,10 +24,13 @@ from windows_program import confirm, editor_text, file_menu, start_typing, texts
 
 X11_LIMIT = 0.3      # seconds an X11 program's copy may last
 # A copy the clipboard listener empties is gone in a few milliseconds; one
-# left to the 100 ms tick lasts 50 ms on average, so ten copies all gone
-# this soon show the listener at work.
+# left to the 100 ms tick lasts 50 ms on average, and is gone this soon
+# three times in ten. So nine copies of ten gone this soon show the
+# listener at work (by the tick alone, one run in several thousand),
+# while one copy held up by a loaded machine fails nothing.
 AT_ONCE = 0.03
 COPIES = 10
+SOON_ENOUGH = COPIES - 1
 # A copy made right after one that was emptied at once waits for the tick.
 PACE = 0.25
 CPU_LIMIT = 0.02     # of one core
@@ -56,7 +59,8 @@ def windows_copy_emptied_at_once(context):
         time.sleep(PACE)
         times.append(probe().copy_and_time_emptied(f"из Windows {index}", 1000))
     check(None not in times, f"a Windows copy stayed for a second: {times}")
-    check(max(times) <= AT_ONCE, "Windows copies lasted "
+    soon = sum(1 for t in times if t <= AT_ONCE)
+    check(soon >= SOON_ENOUGH, "Windows copies lasted "
           f"{', '.join(f'{t * 1000:.1f}' for t in times)} ms: not emptied at once")
 
 
