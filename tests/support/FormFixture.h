@@ -22,6 +22,15 @@
 #include <ostream>
 #include <string>
 
+// The program's own test state as it is when the program starts.
+inline void resetProgramState()
+{
+    Running = 0;
+    TickCount = 0;
+    ElapsedSeconds = 0;
+    UserName.clear();
+}
+
 // The four values that make up the test's state.
 struct TestState {
     int running;
@@ -45,10 +54,7 @@ public:
 protected:
     void SetUp() override
     {
-        Running = 0;
-        TickCount = 0;
-        ElapsedSeconds = 0;
-        UserName.clear();
+        resetProgramState();
 
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();

@@ -5,6 +5,7 @@
 // makes a focused button the one Enter presses, and takes Enter. And
 // commands posted to the main window while a dialog is up. Qt's dialogs are
 // tested on their own (DialogWindowsTest.cpp).
+#include "FormFixture.h"
 #include "TestClipboard.h"
 #include "TestHooks.h"
 #include "TestSwitches.h"
@@ -143,10 +144,7 @@ class NativeDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Running = 0;
-        TickCount = 0;
-        ElapsedSeconds = 0;
-        UserName.clear();
+        resetProgramState();
         platform::test::useTheBackEndsDialogs();
         platform::setClipboardBackend(std::make_unique<TestClipboard>());
         form = std::make_unique<TForm1>();
