@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The count kept up to date as the text changes must equal a full count of
-// the text after any edit the editor allows.
+// the text after any edit the editor allows. Qt only: the Qt editor keeps
+// its count from the document's own change reports, piece by piece; the
+// Win32 editor counts the control's whole text anew once it has changed,
+// which the shared key cases check.
 #include "Keyboard.h"
 #include "CharacterCount.h"
 #include "EditorWidget.h"

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The dialogs a person sees, driven with real key presses.
+// The dialogs a person sees, driven with real key presses. Qt only: these
+// are the Qt back end's dialog widgets, driven through QTest; the Win32
+// dialogs, under the dialog manager, are NativeDialogsTest.cpp's.
 #include "MessageRules.h"
 #include "Keyboard.h"
 #include "RowName.h"

@@ -2,7 +2,9 @@
 // The timer on the real event loop, reading a clock the test moves on: a
 // loop held up for seconds, as the timer's clock sees it, and ticks that
 // fail while the loop is behind. The clock runs with the monotonic clock and
-// jumps where the test says, so no case waits for seconds to pass.
+// jumps where the test says, so no case waits for seconds to pass. Qt only:
+// it runs Qt's event loop and QTimer; the Win32 timer's catching up after a
+// held-up loop is the key-burst case of the Wine suite (test_typing.py).
 #include "TestSwitches.h"
 #include "platform/Application.h"
 #include "DialogHost.h"
