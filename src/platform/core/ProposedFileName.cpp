@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProposedFileName.h"
 
+#include "Utf8Sequence.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -42,44 +44,20 @@ bool isWindowsDeviceName(std::string_view name)
         || number == "\u00B2" || number == "\u00B3";
 }
 
-// The length in bytes of the UTF-8 sequence that starts with this byte, and
-// how many UTF-16 units the character takes; a byte that starts none is one
-// byte and one unit.
-struct Character {
-    std::size_t bytes;
-    std::size_t units;
-};
-
-Character characterAt(std::string_view text, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t bytes = 1;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        bytes = 4;
-    else if (lead >= 0xE0)
-        bytes = 3;
-    else if (lead >= 0xC2 && lead <= 0xDF)
-        bytes = 2;
-    if (lead >= 0xF5 || at + bytes > text.size())
-        bytes = 1;
-    for (std::size_t i = 1; i < bytes; ++i) {
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-            return {1, 1};
-    }
-    return {bytes, bytes == 4 ? 2u : 1u};
-}
-
 // The longest start of the text within the limit of UTF-16 units.
 std::size_t cutWithin(std::string_view text, std::size_t limit)
 {
     std::size_t at = 0;
     std::size_t units = 0;
     while (at < text.size()) {
-        const Character next = characterAt(text, at);
-        if (units + next.units > limit)
+        // A byte that starts no valid sequence is a character of its own.
+        char32_t c = 0;
+        const std::size_t bytes = std::max<std::size_t>(utf8Sequence(text, at, c), 1);
+        const std::size_t unitsOfIt = bytes == 4 ? 2 : 1;
+        if (units + unitsOfIt > limit)
             break;
-        units += next.units;
-        at += next.bytes;
+        units += unitsOfIt;
+        at += bytes;
     }
     return at;
 }
