@@ -193,10 +193,19 @@ bool openClipboard()
     return false;
 }
 
-bool copyText(const std::wstring& text)
+// Copies the text; with onlyIfEmpty, only where the clipboard holds no
+// format once the probe has it open, as a program that puts its last copy
+// back decides: another program's emptying and filling it again, seen from
+// outside between the two (Wine tells of the emptying at once), is no empty
+// clipboard.
+bool copyText(const std::wstring& text, bool onlyIfEmpty = false)
 {
     if (!openClipboard())
         return false;
+    if (onlyIfEmpty && CountClipboardFormats() != 0) {
+        CloseClipboard();
+        return false;
+    }
     EmptyClipboard();
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -249,7 +258,7 @@ void keepCopying(const std::wstring& text, DWORD milliseconds, Output& out)
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_CLIPBOARDUPDATE || message.hwnd == window) {
-                if (CountClipboardFormats() == 0 && copyText(text))
+                if (CountClipboardFormats() == 0 && copyText(text, true))
                     ++copies;
             }
             DispatchMessageW(&message);
