@@ -2,8 +2,8 @@
 // The main window's cases that only the Qt back end runs. Input-method text
 // comes to the Win32 editor from the system's input context (ImmGetContext),
 // which no test program can fill in; the screen reader's names are read
-// here off Qt's accessibility interface, where Win32 sets them through
-// oleacc's annotations for the system to hand out.
+// here off Qt's accessibility interface, and on Win32 off MSAA
+// (AccessibleObjectsTest).
 #include "FormFixture.h"
 
 #include "QtHandles.h"

@@ -11,7 +11,7 @@ tests/ on PYTHONPATH (see tests/harness and tests/harness/wine.py).
 
 from harness import Failure, check, check_equal, main, wait_steady, wait_until
 from harness.wine import probe
-from windows_program import editor, start_named, start_typing
+from windows_program import LABEL_CLASS, editor, start_named, start_typing
 
 MINIMUM = (605, 110)
 # The X window's size asked of the window manager.
@@ -56,7 +56,7 @@ def redrawn_after_enlarging(context):
     context.session.xdotool("windowsize", str(program.main_window), "800", "600")
     wait_steady("the editor's size", lambda: outer_size(editor(hwnd)))
     shown = [c for c in probe().controls(hwnd)
-             if c.visible and c.window_class in ("Static", "Button") and c.text]
+             if c.visible and c.window_class in (LABEL_CLASS, "Button") and c.text]
     check(len(shown) == 7, f"the captions, the figures and Финиш: {shown}")
     blank = []
 

@@ -13,6 +13,8 @@ from harness.wine import DIALOG_CLASS, probe
 FORM_CLASS = "TastorunForm"
 MENU_CLASS = "#32768"
 EDITOR_CLASSES = ("Edit", "RICHEDIT50W", "RichEdit20W")
+# The captions and the figures: text the program keeps and draws itself.
+LABEL_CLASS = "TastorunLabel"
 CAPTIONS = {"count": "Количество знаков", "seconds": "Время (сек)",
             "rate": "Результат (зн/мин)"}
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "widgets", "fixtures")
@@ -42,7 +44,7 @@ class Figures:
     under its caption."""
 
     def __init__(self, hwnd):
-        statics = [c for c in probe().controls(hwnd) if c.window_class == "Static"]
+        statics = [c for c in probe().controls(hwnd) if c.window_class == LABEL_CLASS]
         rects = {c.hwnd: probe().rect(c.hwnd) for c in statics}
         captions = {name: next((c for c in statics if c.text == text), None)
                     for name, text in CAPTIONS.items()}

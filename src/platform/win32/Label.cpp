@@ -4,21 +4,21 @@
 #include "AccessibleName.h"
 #include "ControlImpl.h"
 #include "FormImpl.h"
+#include "LabelWindow.h"
 #include "WindowText.h"
 
-#include <commctrl.h>
+#include <oleacc.h>
 
 namespace platform {
 
 namespace {
 
-// A static text control: left-aligned from the top, wrapping within its
-// fixed size, "&" shown as it is. Its caption is kept as set, so that a
+// A line of text (LabelWindow.h). Its caption is kept as set, so that a
 // tick that sets the same caption again costs no conversion.
 class StaticText final : public Control::Impl {
 public:
     explicit StaticText(win32::FormWindow& form)
-        : Control::Impl(form, WC_STATICW, SS_LEFT | SS_NOPREFIX)
+        : Control::Impl(form, win32::labelWindowClass(), 0)
     {
     }
 
@@ -30,11 +30,12 @@ public:
         updateAccessibleName();
     }
 
-    // A figure is announced with the label that captions it.
+    // A screen reader reads the label as static text with its caption; a
+    // figure with the label that captions it.
     void updateAccessibleName() const
     {
-        if (namedBy != nullptr)
-            win32::setAccessibleName(handle(), namedBy->caption_ + ": " + caption_);
+        win32::setAccessibleName(handle(), namedBy != nullptr ? namedBy->caption_ + ": " + caption_ : caption_,
+                                 ROLE_SYSTEM_STATICTEXT);
     }
 
     const StaticText* namedBy = nullptr;

@@ -55,7 +55,10 @@ bool isSelf(const VARIANT& child)
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class NamedAccessible final : public IAccessible {
 public:
-    NamedAccessible(IAccessible* inner, std::wstring name) : inner_(inner), name_(std::move(name)) {}
+    NamedAccessible(IAccessible* inner, std::wstring name, long role)
+        : inner_(inner), name_(std::move(name)), role_(role)
+    {
+    }
     ~NamedAccessible() { inner_->Release(); }
     NamedAccessible(const NamedAccessible&) = delete;
     NamedAccessible& operator=(const NamedAccessible&) = delete;
@@ -120,7 +123,16 @@ public:
     {
         return inner_->get_accDescription(child, text);
     }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override { return inner_->get_accRole(child, role); }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
+    {
+        if (!isSelf(child) || role_ == 0)
+            return inner_->get_accRole(child, role);
+        if (role == nullptr)
+            return E_INVALIDARG;
+        role->vt = VT_I4;
+        role->lVal = role_;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
     {
         return inner_->get_accState(child, state);
@@ -164,13 +176,19 @@ private:
     LONG references_ = 1;
     IAccessible* inner_;
     std::wstring name_;
+    long role_;
 };
 #pragma GCC diagnostic pop
 
+struct GivenName {
+    std::wstring name;
+    long role = 0;
+};
+
 // The names given, by control; a control's entry goes with the control.
-std::map<HWND, std::wstring>& names()
+std::map<HWND, GivenName>& names()
 {
-    static std::map<HWND, std::wstring> given;
+    static std::map<HWND, GivenName> given;
     return given;
 }
 
@@ -182,7 +200,7 @@ LRESULT answerRequests(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
         if (given != names().end()
             && SUCCEEDED(oleacc().createStandard(control, OBJID_CLIENT, IID_IAccessible,
                                                  reinterpret_cast<void**>(&standard)))) {
-            auto* named = new NamedAccessible(standard, given->second);
+            auto* named = new NamedAccessible(standard, given->second.name, given->second.role);
             const LRESULT result = oleacc().resultFromObject(IID_IAccessible, wParam, named);
             named->Release();
             return result;
@@ -197,10 +215,10 @@ LRESULT answerRequests(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
 
 } // namespace
 
-void setAccessibleName(HWND control, const std::string& name)
+void setAccessibleName(HWND control, const std::string& name, long role)
 {
     const bool first = names().find(control) == names().end();
-    names()[control] = toUtf16(name);
+    names()[control] = GivenName{toUtf16(name), role};
     if (first)
         win32::addSubclass(control, &answerRequests, nullptr);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
