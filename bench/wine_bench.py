@@ -188,6 +188,8 @@ IN_PROCESS_ROWS = [
      "WritePath/Lookups", None),
     ("    its temporary file and rename", "WritePath/TemporaryAndRename",
      "WriteFile + FlushFileBuffers, 1 KB", f"Save/WriteFileFlush/{KB}", None),
+    ("      its attributes taken off by name", "WritePath/TemporaryAndRenameByName",
+     "off the open file", "WritePath/TemporaryAndRename", None),
 ]
 
 

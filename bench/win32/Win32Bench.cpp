@@ -458,6 +458,15 @@ struct Bench {
             Case{"WritePath/IsWriteProtected", 20, [&] { failed |= disk::isWriteProtected(path); }, {}, {}, {}},
             Case{"WritePath/TemporaryAndRename", 20, [&] {
                 std::optional<disk::Temporary> temporary = disk::createTemporary(folder, ".tastorun-");
+                if (temporary)
+                    temporary->file.finishTemporary();
+                failed |= !temporary || !temporary->file.close()
+                       || disk::rename(temporary->path, path) != disk::RenameError::None;
+            }, {}, {}, {}},
+            // The same with the temporary file's attributes taken off by
+            // its name, after it was closed.
+            Case{"WritePath/TemporaryAndRenameByName", 20, [&] {
+                std::optional<disk::Temporary> temporary = disk::createTemporary(folder, ".tastorun-");
                 failed |= !temporary || !temporary->file.close()
                        || disk::rename(temporary->path, path) != disk::RenameError::None;
             }, {}, {}, {}},

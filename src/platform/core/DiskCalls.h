@@ -64,6 +64,12 @@ public:
     // which we created in the same folder: over a network file system that
     // is the server's user, whatever our uid here.
     bool mayRemoveANameOf(const Path& file) const;
+    // A file made by createTemporary, complete and about to take the
+    // target's place, stops being marked as temporary (on Windows its
+    // hidden and temporary attributes go, which a name keeps through a
+    // rename): asked of the open file, it costs the system least. Where
+    // this fails, rename() takes the marks off.
+    void finishTemporary();
 
     // For the system files only.
     static constexpr std::intptr_t closed = -1;

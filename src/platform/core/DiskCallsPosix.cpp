@@ -221,6 +221,11 @@ bool File::mayRemoveANameOf(const Path& file) const
         || folder.st_uid == ours.st_uid;
 }
 
+void File::finishTemporary()
+{
+    // Nothing marks it: its name alone, which the rename replaces.
+}
+
 Temporary createTemporary(const Path& folder, const std::string& prefix)
 {
     std::string name = (folder / (prefix + "XXXXXX")).string();

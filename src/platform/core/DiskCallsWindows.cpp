@@ -190,6 +190,20 @@ bool File::mayRemoveANameOf(const Path&) const
     return true; // no sticky folders
 }
 
+void File::finishTemporary()
+{
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(handleOf(handle_), FileBasicInfo, &info, sizeof info)
+        || (info.FileAttributes & temporaryAttributes) == 0)
+        return;
+    // Times of 0 are left as they are.
+    const DWORD plain = info.FileAttributes & ~temporaryAttributes;
+    FILE_BASIC_INFO change{};
+    change.FileAttributes = plain != 0 ? plain : FILE_ATTRIBUTE_NORMAL;
+    if (!failsNow(WindowsCall::FinishTemporary))
+        SetFileInformationByHandle(handleOf(handle_), FileBasicInfo, &change, sizeof change);
+}
+
 Temporary createTemporary(const Path& folder, const std::string& prefix)
 {
     static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -206,8 +220,8 @@ Temporary createTemporary(const Path& folder, const std::string& prefix)
         // open (it goes when the handle closes), as POSIX lets it unlink it.
         // Hidden, since a leading dot hides nothing on Windows: a save cut
         // short by a kill leaves no file in sight; and temporary, which
-        // tells the system it is short-lived. rename() makes it a plain
-        // file as it takes the target's place.
+        // tells the system it is short-lived. finishTemporary() makes it a
+        // plain file before it takes the target's place.
         const HANDLE file = failsNow(WindowsCall::CreateTemporary)
                               ? INVALID_HANDLE_VALUE
                               : CreateFileW(longName(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
@@ -247,22 +261,24 @@ File openExisting(const Path& file)
 
 RenameError rename(const Path& from, const Path& to)
 {
-    // A name keeps its file's attributes: the temporary file's go before
-    // it becomes the report.
-    const DWORD attributes = attributesOf(from);
+    if (failsNow(WindowsCall::MoveIntoPlace)
+        || !MoveFileExW(longName(from).c_str(), longName(to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        // A replace denied (another program holds the file open without
+        // delete sharing, a network folder's rights) fails the save as a
+        // plain one would fail: there are no sticky folders here, whose
+        // files may be written but not replaced.
+        return RenameError::Other;
+    // A name keeps its file's attributes: where finishTemporary() could not
+    // take the temporary file's off, they go now. Asked of the new name:
+    // Wine shows every name with a leading dot as hidden, whatever the
+    // file's attributes are.
+    const DWORD attributes = attributesOf(to);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & temporaryAttributes) != 0) {
         const DWORD plain = attributes & ~temporaryAttributes;
-        SetFileAttributesW(longName(from).c_str(), plain != 0 ? plain : FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(longName(to).c_str(), plain != 0 ? plain : FILE_ATTRIBUTE_NORMAL);
     }
-    if (!failsNow(WindowsCall::MoveIntoPlace)
-        && MoveFileExW(longName(from).c_str(), longName(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return RenameError::None;
-    // A replace denied (another program holds the file open without delete
-    // sharing, a network folder's rights) fails the save as a plain one
-    // would fail: there are no sticky folders here, whose files may be
-    // written but not replaced.
-    return RenameError::Other;
+    return RenameError::None;
 }
 
 bool hardLink(const Path& existing, const Path& link)

@@ -106,6 +106,10 @@ void writeAndSync(disk::File& file, std::string_view bytes, const Steps& steps,
         writeError();
     if (steps.fail(WriteStep::Sync) || !file.sync())
         writeError();
+}
+
+void closeAfterWriting(disk::File& file)
+{
     if (!file.close())
         writeError();
 }
@@ -119,6 +123,7 @@ void writeInPlace(const Path& target, const Path& shown, std::string_view bytes,
     if (!file.isOpen())
         cannotCreate(shown);
     writeAndSync(file, bytes, steps, deadline);
+    closeAfterWriting(file);
 }
 
 // The temporary file until it has taken the target's place: closed and
@@ -182,6 +187,8 @@ void writeFileSafely(const std::string& path, std::string_view bytes, WriteFault
     // Asked of the new file while it is open, before it is written.
     const bool mayLink = !steps.lack(Lack::HardLinks) && written.file().mayRemoveANameOf(target);
     writeAndSync(written.file(), bytes, steps, deadline);
+    written.file().finishTemporary();
+    closeAfterWriting(written.file());
 
     Path spare = written.path();
     spare += "~";

@@ -10,6 +10,7 @@ enum class WindowsCall {
     CreateTemporary,  // CreateFileW making the new file beside the target
     WriteFile,        // each WriteFileW of the bytes
     FlushFileBuffers, // the new file's data on the disk
+    FinishTemporary,  // SetFileInformationByHandle taking the new file's temporary marks off
     CloseHandle,      // the new file closed (its handle is released all the same)
     MoveIntoPlace,    // MoveFileExW putting the new file in the target's place
 };

@@ -130,6 +130,22 @@ TEST_F(WritePath, ReplacesTheEarlierFileAndLeavesNothingBeside)
     EXPECT_EQ(names(), std::vector<std::wstring>{L"report.txt"});
 }
 
+// Where the open file's attributes can't be changed (a network folder may
+// refuse it), the report loses them by its name once it is in place.
+TEST_F(WritePath, TheReportIsNotHiddenWhereTheOpenFileKeptItsMarks)
+{
+    const std::wstring report = path(L"report.txt");
+    put(report, "earlier\r\n");
+    platform::disk::failWindowsCall(platform::disk::WindowsCall::FinishTemporary, 1, ERROR_NOT_SUPPORTED);
+    writeFileSafely(toUtf8(report), "new\r\n");
+    platform::disk::clearWindowsCallFaults();
+    const DWORD attributes = GetFileAttributesW(longForm(report).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u);
+    EXPECT_EQ(read(report), "new\r\n");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"report.txt"});
+}
+
 TEST_F(WritePath, WritesCyrillicNamesAsTheyAre)
 {
     const std::wstring report = path(L"Иван Петров — отчёт.txt");
