@@ -92,8 +92,8 @@ void writeWithQFile(benchmark::State& state, Write how)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes->size());
 }
 
-// Building the report's bytes as the save does, without writing them: where
-// the save's time goes besides the file.
+// Building the report's bytes as the save does, a part at a time, without
+// writing them: where the save's time goes besides the file.
 void buildOnly(benchmark::State& state)
 {
     bench::MainWindow& window = bench::MainWindow::get();
@@ -102,8 +102,11 @@ void buildOnly(benchmark::State& state)
     std::size_t size = 0;
     for (auto _ : state) {
         const platform::StringList report = resultReport(form);
-        size = report.bytes().size();
-        benchmark::DoNotOptimize(report.bytes().data());
+        size = 0;
+        report.writeTo([&size](std::string_view part) {
+            size += part.size();
+            benchmark::DoNotOptimize(part.data());
+        });
     }
     if (size < static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("the report is shorter than the text");
@@ -121,8 +124,11 @@ void editorText(benchmark::State& state)
     for (auto _ : state) {
         platform::StringList list;
         form.RichEdit1.addTextTo(list);
-        size = list.bytes().size();
-        benchmark::DoNotOptimize(list.bytes().data());
+        size = 0;
+        list.writeTo([&size](std::string_view part) {
+            size += part.size();
+            benchmark::DoNotOptimize(part.data());
+        });
     }
     if (size < static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("the text is shorter than the editor's");

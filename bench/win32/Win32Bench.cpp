@@ -512,7 +512,10 @@ struct Bench {
                 Case{"Save/WriteFile/" + label, 1, [&] { failed |= !writeWithWin32(other, bytes, false); }, {}, {}, {}},
                 Case{"Save/WriteFileSafely/" + label, 1, [&] { platform::writeFileSafely(otherUtf8, bytes); }, {}, {}, {}},
                 // Where the rest of the save's time goes.
-                Case{"Save/BuildOnly/" + label, 1, [this, &built] { built = resultReport(form).bytes().size(); }, {}, {}, {}},
+                Case{"Save/BuildOnly/" + label, 1, [this, &built] {
+                    built = 0;
+                    resultReport(form).writeTo([&built](std::string_view part) { built += part.size(); });
+                }, {}, {}, {}},
                 Case{"Save/EditorText/" + label, 1, [this, &built] {
                     editorWidget(form).readText([&built](std::wstring_view text) { built = text.size(); });
                 }, {}, {}, {}},

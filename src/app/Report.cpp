@@ -12,7 +12,8 @@ platform::StringList resultReport(const TForm1& form)
     report.add(UserName + ":");
     report.add(separatorLine);
     // The text can be megabytes: it goes from the editor to the code page
-    // and into the report in one pass, without a detour through UTF-8.
+    // and into the file a part at a time as the report is written, without
+    // a detour through UTF-8 or a second copy of it whole.
     form.RichEdit1.addTextTo(report);
     report.add(separatorLine);
     report.add("Вы написали " + form.Label1.caption() + " байт за " + form.Label2.caption() + " сек.");

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,47 @@ TEST(StringList, TakesAnEditorsTextAsOneLine)
     list.addUtf16(u"");
     list.add("=");
     EXPECT_EQ(list.bytes(), "=\r\n\xC6\xF3\xEA\r\n\r\na\r\n??\r\n\r\n=\r\n");
+}
+
+// A text read as the list is written gives the bytes the same text added
+// at once gives, wherever the parts it goes out in end; a long one goes out
+// in parts, none of which splits a character, and it is read anew for each
+// write.
+TEST(StringList, EncodesATextReadAsItIsWrittenAsTheSameTextAddedAtOnce)
+{
+    // Three units first, so that a surrogate pair straddles 65,536 units.
+    std::u16string text = u"abc";
+    while (text.size() < 300'000)
+        text += u"Жук жужжит 中😀 ";
+    // Where the reader's two pieces meet: each at a character's end, two
+    // of them just before a pair.
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{65535}, std::size_t{150000}, text.size()}) {
+        SCOPED_TRACE("read in two pieces at " + std::to_string(cut));
+        platform::StringList atOnce;
+        atOnce.add("=");
+        atOnce.addUtf16(text);
+        atOnce.add("=");
+        int reads = 0;
+        platform::StringList asWritten;
+        asWritten.add("=");
+        asWritten.addUtf16Read([&](const std::function<void(std::u16string_view)>& read) {
+            ++reads;
+            const std::u16string_view whole(text);
+            read(whole.substr(0, cut));
+            read(whole.substr(cut));
+        });
+        asWritten.add("=");
+        std::vector<std::size_t> parts;
+        std::string written;
+        asWritten.writeTo([&](std::string_view part) {
+            parts.push_back(part.size());
+            written += part;
+        });
+        EXPECT_TRUE(written == atOnce.bytes()) << "the bytes differ";
+        EXPECT_GT(parts.size(), 1u);
+        EXPECT_TRUE(asWritten.bytes() == written) << "the second write differs";
+        EXPECT_EQ(reads, 2);
+    }
 }
 
 TEST(StringList, EmptyListIsEmpty)

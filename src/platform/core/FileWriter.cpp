@@ -89,17 +89,19 @@ disk::FolderSync syncFolder(const Path& folder, const Steps& steps)
 
 // Writes every byte and checks each step itself: a write that returned
 // says nothing about the disk until the sync has.
-void writeAndSync(disk::File& file, std::string_view bytes, const Steps& steps,
+void writeAndSync(disk::File& file, const ByteSource& source, const Steps& steps,
                   disk::Deadline deadline)
 {
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    for (std::int64_t done = 0; done < size;) {
-        const std::int64_t part = std::min(steps.writePart(), size - done);
-        if (steps.fail(WriteStep::Write, part)
-            || !file.write(bytes.data() + done, static_cast<std::size_t>(part), deadline))
-            writeError();
-        done += part;
-    }
+    source([&](std::string_view bytes) {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        for (std::int64_t done = 0; done < size;) {
+            const std::int64_t part = std::min(steps.writePart(), size - done);
+            if (steps.fail(WriteStep::Write, part)
+                || !file.write(bytes.data() + done, static_cast<std::size_t>(part), deadline))
+                writeError();
+            done += part;
+        }
+    });
     // Nothing is buffered on this side of the system; the step stays, as
     // the point where buffered bytes would be handed over.
     if (steps.fail(WriteStep::Flush))
@@ -116,7 +118,7 @@ void closeAfterWriting(disk::File& file)
 
 // Where a new file can't be put in the target's place: the target itself,
 // emptied and written.
-void writeInPlace(const Path& target, const Path& shown, std::string_view bytes,
+void writeInPlace(const Path& target, const Path& shown, const ByteSource& bytes,
                   const Steps& steps, disk::Deadline deadline)
 {
     disk::File file = disk::openExisting(target);
@@ -159,6 +161,11 @@ private:
 } // namespace
 
 void writeFileSafely(const std::string& path, std::string_view bytes, WriteFaults* faults)
+{
+    writeFileSafely(path, [bytes](const ByteWriter& write) { write(bytes); }, faults);
+}
+
+void writeFileSafely(const std::string& path, const ByteSource& bytes, WriteFaults* faults)
 {
     const Steps steps(faults);
     const disk::Deadline deadline = std::chrono::steady_clock::now() + longestWait;

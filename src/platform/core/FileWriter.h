@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -63,5 +64,14 @@ public:
 // permission, refused for root too), and Error("Stream write error") when
 // writing or syncing fails.
 void writeFileSafely(const std::string& path, std::string_view bytes, WriteFaults* faults = nullptr);
+
+// The same with the bytes made as they are written: source hands them, in
+// order and in parts, to the writer it is given, and may be asked for them
+// a second time (a file written in place after its replace was refused).
+// A part is written before the next is made, so a large file is never held
+// whole.
+using ByteWriter = std::function<void(std::string_view part)>;
+using ByteSource = std::function<void(const ByteWriter& write)>;
+void writeFileSafely(const std::string& path, const ByteSource& source, WriteFaults* faults = nullptr);
 
 } // namespace platform

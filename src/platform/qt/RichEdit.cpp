@@ -73,7 +73,9 @@ std::u16string_view utf16Of(const QString& text)
 
 void RichEdit::addTextTo(StringList& list) const
 {
-    list.addUtf16(utf16Of(editorOf(impl())->document()->toRawText()));
+    list.addUtf16Read([this](const std::function<void(std::u16string_view)>& read) {
+        read(utf16Of(editorOf(impl())->document()->toRawText()));
+    });
 }
 
 void RichEdit::clear()

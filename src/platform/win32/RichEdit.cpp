@@ -41,10 +41,12 @@ std::string RichEdit::text() const
     return win32::toUtf8(editorOf(*this).textUtf16());
 }
 
-// Encoded straight from the control's own buffer into the list's bytes.
+// Read from the control's own buffer, locked while the list is written.
 void RichEdit::addTextTo(StringList& list) const
 {
-    editorOf(*this).readText([&list](std::wstring_view text) { list.addUtf16(win32::utf16Of(text)); });
+    list.addUtf16Read([this](const std::function<void(std::u16string_view)>& read) {
+        editorOf(*this).readText([&read](std::wstring_view text) { read(win32::utf16Of(text)); });
+    });
 }
 
 void RichEdit::clear()

@@ -27,8 +27,8 @@ public:
 
     // The whole text, each line break as CR LF.
     std::string text() const;
-    // The whole text as the list's next line, encoded straight from the
-    // editor's own text into the list's bytes.
+    // The whole text as the list's next line, read from the editor's own
+    // text as the list is written (StringList::addUtf16Read).
     void addTextTo(StringList& list) const;
     void clear();
 
