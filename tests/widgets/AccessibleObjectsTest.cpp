@@ -88,6 +88,18 @@ protected:
         tick(9);
         type("ab");
     }
+
+    // Whether the system makes accessible objects at all: its own for the
+    // button, which the program leaves to it. 64-bit Wine 8 makes none.
+    bool systemHasAccessibleObjects() const
+    {
+        IAccessible* standard = nullptr;
+        if (FAILED(CreateStdAccessibleObject(implOf(form->Button2).handle(), OBJID_CLIENT, IID_IAccessible,
+                                             reinterpret_cast<void**>(&standard))))
+            return false;
+        standard->Release();
+        return true;
+    }
 };
 
 struct NameCase {
@@ -104,6 +116,8 @@ class AccessibleNames : public AccessibleObjects, public ::testing::WithParamInt
 TEST_P(AccessibleNames, AScreenReaderHearsTheControlByItsName)
 {
     typeInATest();
+    if (!systemHasAccessibleObjects())
+        GTEST_SKIP() << "the system makes no accessible object, not even its own for a button";
     const NameCase& row = GetParam();
     const Accessible read = accessibleOf(row.control(*form));
     EXPECT_EQ(read.name, row.expected);
