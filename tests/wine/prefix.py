@@ -34,7 +34,7 @@ def make(folder):
     check(result.returncode == 0, f"wineboot --init failed with status {result.returncode}: "
                                   f"{result.stderr.decode(errors='replace')}")
     check(os.path.isfile(os.path.join(folder, "system.reg")), f"wineboot made no prefix in {folder}")
-    print(f"Wine prefix ready in {folder}")
+    print(f"Wine prefix ready in {folder}", file=sys.stderr)
 
 
 def remove(folder):
