@@ -44,8 +44,10 @@ public:
 private:
     static LRESULT keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
     {
-        const bool plain = !keyDown(VK_CONTROL) && !keyDown(VK_SHIFT) && !keyDown(VK_MENU);
-        if (message == WM_KEYDOWN && wParam == VK_RETURN && plain) {
+        // The modifiers are asked only of Enter: under Wine each GetKeyState
+        // is a round trip to its server, and every message passes here.
+        if (message == WM_KEYDOWN && wParam == VK_RETURN && !keyDown(VK_CONTROL) && !keyDown(VK_SHIFT)
+            && !keyDown(VK_MENU)) {
             SendMessageW(window, BM_CLICK, 0, 0);
             return 0;
         }
