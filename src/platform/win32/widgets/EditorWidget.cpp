@@ -141,6 +141,10 @@ LRESULT EditorWidget::receive(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_KEYDOWN: {
         lastKey_ = static_cast<UINT>(wParam);
+        // The modifiers are asked only of the two keys that need them: under
+        // Wine each GetKeyState is a round trip to its server.
+        if (wParam != VK_INSERT && wParam != VK_DELETE)
+            break;
         const bool shift = keyDown(VK_SHIFT);
         const bool ctrl = keyDown(VK_CONTROL);
         // The control's own clipboard keys, sent as messages so that they

@@ -43,7 +43,13 @@ bool isCharacterKey(const CharacterMessage& message)
 
 CharacterMessage characterMessage(wchar_t unit, UINT virtualKey)
 {
-    return {unit, virtualKey, keyDown(VK_CONTROL), keyDown(VK_MENU)};
+    // Both modifiers from one look at the thread's key state, the same
+    // state GetKeyState reads: under Wine each look is a round trip to its
+    // server, and every character asks.
+    BYTE keys[256] = {};
+    if (!GetKeyboardState(keys))
+        return {unit, virtualKey, keyDown(VK_CONTROL), keyDown(VK_MENU)};
+    return {unit, virtualKey, (keys[VK_CONTROL] & 0x80) != 0, (keys[VK_MENU] & 0x80) != 0};
 }
 
 } // namespace platform::win32
