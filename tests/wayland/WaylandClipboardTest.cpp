@@ -170,9 +170,13 @@ TEST_F(WaylandClipboardTest, GoingAwayLeavesNothingOnTheClipboard)
     compositor.copyFromElsewhere(0);
     ASSERT_TRUE(pumpUntil([&] { return compositor.holdsEmptyTextOfClient(0); }));
     clipboard.reset();
-    EXPECT_TRUE(pumpUntil([&] { return compositor.devices() == 0; }));
-    EXPECT_FALSE(compositor.holdsEmptyTextOfClient(0));
-    EXPECT_FALSE(compositor.holdsSelection(0));
+    // The compositor takes the program's objects down one at a time, the
+    // device and its source each under its own lock, so the three are
+    // waited for together.
+    EXPECT_TRUE(pumpUntil([&] {
+        return compositor.devices() == 0 && !compositor.holdsEmptyTextOfClient(0) && !compositor.holdsSelection(0);
+    })) << "devices " << compositor.devices() << ", the empty text " << compositor.holdsEmptyTextOfClient(0)
+        << ", a selection " << compositor.holdsSelection(0);
 }
 
 TEST_F(WaylandClipboardTest, AtMostOneClearingAtOncePerPeriodTheTickDoesTheRest)
