@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """On a Wayland compositor: the program comes up and asks the name, typed
 Latin and Cyrillic text arrives, another program's copy is gone within
-300 ms whichever window has the focus, and within 30 ms where the program
-is told of each copy (five copies, each more than a pace period after the
-last), another program's primary selection is left alone, a program that
-copies again at once costs the program under 2 % of a core, and neither a
-real Ctrl+V right after a copy, nor a middle click right after a selection,
-nor a drop from another program pastes anything into the editor. On mutter,
+300 ms whichever window has the focus, and where the program is told of
+each copy it is gone long before the next tick would have found it (18 of
+20 copies, each more than a pace period after the last, gone within 60 ms
+of a 100 ms tick), another program's primary selection is left alone, a
+program that copies again at once costs the program under 2 % of a core,
+and neither a real Ctrl+V right after a copy, nor a middle click right
+after a selection, nor a drop from another program pastes anything into
+the editor. On mutter,
 where the clipboard is emptied through Xwayland, a key in the editor still
 empties it when Xwayland can't be reached.
 
@@ -21,6 +23,7 @@ with tests/ on PYTHONPATH (see tests/harness).
 """
 
 import os
+import random
 import select
 import subprocess
 import sys
@@ -34,10 +37,18 @@ from harness.processes import cpu_seconds
 
 CLEARED_WITHIN = 0.3  # seconds from a copy until the clipboard is empty
 # ... where the program is told of the copy at once, rather than finding it
-# at the next tick: copies more than a pace period apart.
-AT_ONCE_WITHIN = 0.03
-AT_ONCE_ROUNDS = 5
+# at the next tick: copies more than a pace period apart. A copy found at
+# the next tick lives anywhere up to the tick period (100 ms), four in ten
+# past 60 ms; one emptied when the program is told of it lives as long as
+# the compositor takes to pass the news on and the emptying back, which on
+# a loaded machine of two cores (mutter through Xwayland) came to 45 ms.
+# At most two copies of twenty past 60 ms: a program that waited for its
+# tick would pass that about once in three hundred runs.
+AT_ONCE_WITHIN = 0.06
+AT_ONCE_ROUNDS = 20
+AT_ONCE_LATE_AT_MOST = 2
 AT_ONCE_GAP = 0.12
+AT_ONCE_SPREAD = 0.1  # the tick period
 FIGHT_SECONDS = 4.0
 CPU_BOUND_PERCENT = 2.0
 PRIMARY_KEPT_FOR = 1.0  # seconds another program's primary selection must stay
@@ -132,16 +143,20 @@ def emptied_at_once_with_another_window_focused(context):
         wl_copy_lifetime("a first copy while another window is focused")
         times = []
         for n in range(AT_ONCE_ROUNDS):
-            time.sleep(AT_ONCE_GAP)
+            # A gap of its own each, so that the copies fall anywhere
+            # between two ticks: at fixed gaps a program that waited for its
+            # tick would find them all at the same point of the period.
+            time.sleep(AT_ONCE_GAP + random.uniform(0, AT_ONCE_SPREAD))
             times.append(wl_copy_lifetime(f"copy {n} made while another window is focused"))
         print("copies lived " + ", ".join(f"{t * 1000:.1f}" for t in times) + " ms")
         late = [f"{t * 1000:.1f} ms" for t in times if t > AT_ONCE_WITHIN]
         # A machine loaded past its processors delays the compositor itself
         # by tens of milliseconds: the load is told with the failure.
         load = ", ".join(f"{figure:.1f}" for figure in os.getloadavg())
-        check(not late, f"copies lived {', '.join(late)}, more than "
-                        f"{AT_ONCE_WITHIN * 1000:.0f} ms (load average {load} on "
-                        f"{os.cpu_count()} processors)")
+        check(len(late) <= AT_ONCE_LATE_AT_MOST,
+              f"copies lived {', '.join(late)}, more than {AT_ONCE_WITHIN * 1000:.0f} ms "
+              f"(at most {AT_ONCE_LATE_AT_MOST} may; load average {load} on "
+              f"{len(os.sched_getaffinity(0))} processors)")
     with_another_window_focused(context, measure)
 
 
