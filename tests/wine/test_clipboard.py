@@ -23,6 +23,10 @@ from harness.wine import DIALOG_CLASS
 from windows_program import confirm, editor_text, file_menu, start_typing, texts
 
 X11_LIMIT = 0.3      # seconds an X11 program's copy may last
+# ... but for one copy of ten: Wine's own clipboard manager tells Windows of
+# an X11 copy, and on a loaded machine of two cores it once took over a
+# second to. Every copy must be gone within this.
+X11_LOST_WITHIN = 3.0
 # A copy the clipboard listener empties is gone in a few milliseconds; one
 # left to the 100 ms tick lasts 50 ms on average, and is gone this soon
 # three times in ten. So nine copies of ten gone this soon show the
@@ -40,15 +44,18 @@ TEXT = "набрано"
 
 def x11_copy_gone(context):
     start_typing(context, TEXT)
+    lasted = []
     for index in range(COPIES):
         holder = context.session.hold_selection("clipboard", f"из X11 {index}")
         try:
-            holder.wait_lost(X11_LIMIT + 1)
-            lasted = time.monotonic() - holder.owned_at
+            holder.wait_lost(X11_LOST_WITHIN)
+            lasted.append(time.monotonic() - holder.owned_at)
         finally:
             holder.end()
-        check(lasted <= X11_LIMIT, f"copy {index} lasted {lasted * 1000:.0f} ms")
         check_equal(selection_text("clipboard"), None, "the X11 clipboard's text once emptied")
+    soon = sum(1 for t in lasted if t <= X11_LIMIT)
+    check(soon >= SOON_ENOUGH, "X11 copies lasted "
+          f"{', '.join(f'{t * 1000:.0f}' for t in lasted)} ms: more than one past {X11_LIMIT * 1000:.0f} ms")
 
 
 def windows_copy_emptied_at_once(context):
